@@ -1,0 +1,179 @@
+#include "reading/text/sentences.h"
+
+#include "reading/text/textutil.h"
+
+#include <algorithm>
+
+namespace vk
+{
+
+namespace
+{
+
+inline bool endPair(char16_t a, char16_t b)
+{
+    switch (a) {
+    case u'.':
+        return b == u' ' || b == u'\r';
+    case u'"':
+        return b == u'.';
+    case u'!':
+    case u'?':
+        return b == u' ' || b == u'\r';
+    default:
+        return false;
+    }
+}
+
+inline bool skipPair(char16_t a, char16_t b)
+{
+    if (b == u'.')
+        return (a >= u'0' && a <= u'9') || (a >= u'A' && a <= u'Z') || a == u' ' || a == u'.';
+    return a == u'.' && (b == u';' || b == u',' || b == u':');
+}
+
+} // namespace
+
+bool isSentenceEndPair(QChar first, QChar second)
+{
+    return endPair(first.unicode(), second.unicode());
+}
+
+bool isSkipPair(QChar first, QChar second)
+{
+    return skipPair(first.unicode(), second.unicode());
+}
+
+qsizetype satzendeScan(QStringView text, qsizetype s, qsizetype satzendePos)
+{
+    const char16_t *t = text.utf16();
+    const qsizetype len = text.size();
+    s = std::max<qsizetype>(s, 1);
+    qsizetype prev = satzendePos;
+    qsizetype p = s;
+    // The pair at 1-based p is t[p - 1], t[p]; at p = len it is a single character and matches nothing.
+    while (p < len) {
+        const char16_t a = t[p - 1];
+        const char16_t b = t[p];
+        if (skipPair(a, b)) {
+            ++p;
+        } else if (endPair(a, b) && prev - s >= 2) {
+            return p;
+        }
+        prev = p;
+        ++p;
+    }
+    if (p == len) // the last character alone
+        prev = p;
+    return prev;
+}
+
+Sentence findSentence(QStringView text, qsizetype caret)
+{
+    const qsizetype len = text.size();
+    caret = std::clamp<qsizetype>(caret, 0, len);
+    Sentence sentence;
+    const qsizetype s = caret != 0 ? caret : 1;
+    sentence.scanStart = s;
+    const qsizetype end = satzendeScan(text, s, caret);
+
+    // The field limits SelStart to the text, and a selection found from position 1 starts with the
+    // first character.
+    qsizetype selStart = std::min(s, len);
+    if (selStart == 1)
+        selStart = 0;
+    const qsizetype selLength = std::clamp<qsizetype>(end - s + 1, 0, len - selStart);
+    sentence.selStart = selStart;
+    sentence.selLength = selLength;
+    sentence.endPos = selLength == 0 ? 0 : end;
+    if (selLength == 0)
+        sentence.selStart = 0;
+    return sentence;
+}
+
+QString cleanEchoText(QStringView text)
+{
+    QString cleaned = text.toString();
+    for (QChar &c : cleaned) {
+        const char16_t u = c.unicode();
+        if (u == u'\t' || u == u'\n' || u == u'\r' || u == u'*')
+            c = u' ';
+    }
+    return trimBlanks(cleaned).toString();
+}
+
+QString wordAtCaret(QStringView text, qsizetype caret)
+{
+    caret = std::min(caret, text.size());
+    if (caret < 1)
+        return QString();
+    // Every character before the caret is a candidate boundary, the first one included: a word typed
+    // after a leading blank or an empty first line is found too.
+    qsizetype start = 0;
+    for (qsizetype i = caret - 1; i >= 0; --i) {
+        if (text[i] == u' ' || text[i] == u'\r') {
+            start = i + 1;
+            break;
+        }
+    }
+    qsizetype end = text.indexOf(u' ', start);
+    if (end < 0)
+        end = text.size();
+    QStringView word = text.sliced(start, end - start);
+    const qsizetype cr = word.indexOf(u'\r');
+    if (cr >= 0)
+        word = word.first(cr + 1);
+    return word.toString();
+}
+
+QString TypingEcho::wortLesen(QStringView text, qsizetype caret, QStringView selection)
+{
+    if (caret == m_letzteWortposition)
+        return QString();
+    m_letzteWortposition = caret;
+    if (caret < 1)
+        return QString();
+    const QString word = selection.isEmpty() ? wordAtCaret(text, caret) : selection.toString();
+    QString result = cleanEchoText(word);
+    if (!result.isEmpty())
+        m_getippteZeile += u' ' + result;
+    return result;
+}
+
+QStringList TypingEcho::keyPress(char16_t key, QStringView text, qsizetype caret, QStringView selection)
+{
+    QStringList speak;
+    if (key == u' ') {
+        const QString word = wortLesen(text, caret, selection);
+        if (!word.isEmpty())
+            speak.append(word);
+    } else if (key == u'\r') {
+        if (m_letzteTaste != u' ') {
+            const QString word = wortLesen(text, caret, selection);
+            if (!word.isEmpty())
+                speak.append(word);
+        }
+        if (m_getippteZeile.isEmpty())
+            return speak;
+        speak.append(m_getippteZeile);
+        m_getippteZeile.clear();
+    }
+    m_letzteTaste = key;
+    return speak;
+}
+
+QString TypingEcho::click(QStringView text, qsizetype caret, QStringView selection, bool readingRuns,
+                          bool clearTypedLine, bool wortPerKlick)
+{
+    if (readingRuns)
+        return QString();
+    if (clearTypedLine)
+        m_getippteZeile.clear();
+    if (!selection.isEmpty())
+        return cleanEchoText(selection);
+    if (wortPerKlick)
+        return wortLesen(text, caret, selection);
+    return QString();
+}
+
+} // namespace vk

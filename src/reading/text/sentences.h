@@ -1,0 +1,94 @@
+// Pure parts of sentence reading (`Satz_lesen`, `Satzende`) and of the typing echo (`Wort_lesen`, the
+// KeyPress and Click of the field).
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+namespace vk
+{
+
+// Sentence-end pairs: ". ", "." CR, '"' ".", "!" CR, "! ", "?" CR, "? " (exact, case-sensitive).
+bool isSentenceEndPair(QChar first, QChar second);
+// Skip pairs: a digit or a capital A-Z followed by ".", and " .", ".;", ".,", ".:", "..". The scan steps
+// over a skip pair, so the pair beginning at its second character is never examined.
+bool isSkipPair(QChar first, QChar second);
+
+// The scan of `Satzende` with 1-based positions. s is the 1-based start position (at least 1),
+// satzendePos the value `Satzende_Pos` holds when the scan starts (the caller's caret, or 0). Returns
+// `Satzende_Pos` after the scan: the position of the first character of the first end pair that begins
+// at s + 3 or later (an end pair on the very first step counts only when satzendePos - s >= 2); when
+// none is found, the last scanned position (the text's length); when the scan does not run (s beyond the
+// end), satzendePos unchanged. Linear in the distance from s to the end found.
+qsizetype satzendeScan(QStringView text, qsizetype s, qsizetype satzendePos);
+
+// The sentence that `Satz_lesen` reads from a caret position.
+struct Sentence {
+    // Selection of the sentence (0-based, limited to the text). Empty at the end of the text.
+    qsizetype selStart = 0;
+    qsizetype selLength = 0;
+    // `Satzende_Pos` afterwards, where the caller puts the caret: right after the punctuation of the
+    // sentence (its 1-based position used as a 0-based index), the end of the text when no end pair
+    // follows, 0 at the end of the text.
+    qsizetype endPos = 0;
+    // `Satzanfang_Pos`: the 1-based start of the scan.
+    qsizetype scanStart = 1;
+
+    bool atEnd() const { return selLength == 0; }
+    QStringView textIn(QStringView text) const { return text.sliced(selStart, selLength); }
+};
+
+// `Satzende` without its effects. caret is the 0-based position `Satz_lesen` leaves in `Satzende_Pos`
+// (normally SelStart). The scan starts at 1-based s = caret, or 1 for caret 0: with the last character
+// before the caret. The selection runs from the caret through the blank or CR after the punctuation;
+// when the scan starts at position 1 (caret 0 or 1) it runs from the first character through the
+// punctuation. At the end of the text the result is empty with endPos 0: the window puts the caret to 0
+// and ends continuous reading.
+// Reading sentence after sentence (caret := endPos each time) is linear in the length of the text.
+Sentence findSentence(QStringView text, qsizetype caret);
+
+// Cleaning of echoed text: TAB, LF, CR and "*" become blanks; blanks at both ends are removed.
+QString cleanEchoText(QStringView text);
+
+// The word at the caret as `Wort_lesen` takes it, before cleaning: from the character after the last
+// blank or CR before the caret (or from the first character) up to the next blank or the end of the
+// text, cut after its first CR. Empty for caret 0.
+QString wordAtCaret(QStringView text, qsizetype caret);
+
+// Echo state of the field: `Getippte_Zeile`, `Letzte_Taste`, `Letzte_Wortposition`. Each call returns
+// the texts to speak, in order; the window speaks each through `Mann3` or `Frau3` (setting
+// `Wort_Satz_Text`), showing the active speaker first when it is hidden.
+class TypingEcho
+{
+public:
+    // `Wort_lesen`: the cleaned word at the caret, or the cleaned selection when one exists; "" when
+    // nothing is to be read (caret unchanged since the last call, caret 0, empty result). A word read is
+    // appended to the typed line with a blank before it.
+    QString wortLesen(QStringView text, qsizetype caret, QStringView selection);
+
+    // KeyPress of the field, before the field receives the character (caret right after the word).
+    // Blank: the word just typed. Enter: the last word of the line when the previous key was not a
+    // blank, then the typed line (which begins with a blank), which is then emptied.
+    QStringList keyPress(char16_t key, QStringView text, qsizetype caret, QStringView selection);
+
+    // Click of the field. readingRuns: paragraph reading's timer on or `Dauerlesen_aktiv`; nothing is
+    // read then. clearTypedLine: Maxi layout. wortPerKlick: `Wort_per_Klick`. Returns the cleaned
+    // selection, else the word at the caret when wortPerKlick, else "".
+    QString click(QStringView text, qsizetype caret, QStringView selection, bool readingRuns,
+                  bool clearTypedLine, bool wortPerKlick);
+
+    // `Dokumentreset`: the next word is read even at the same caret position.
+    void resetWordPosition() { m_letzteWortposition = 0; }
+
+    const QString &getippteZeile() const { return m_getippteZeile; }
+    char16_t letzteTaste() const { return m_letzteTaste; }
+    qsizetype letzteWortposition() const { return m_letzteWortposition; }
+
+private:
+    QString m_getippteZeile;
+    char16_t m_letzteTaste = 0;
+    qsizetype m_letzteWortposition = 0;
+};
+
+} // namespace vk
