@@ -1,0 +1,274 @@
+#include "reading/text/sentences.h"
+
+#include <QTest>
+
+using namespace vk;
+
+namespace
+{
+
+// Continuous reading as the window does it: caret to the end position after every sentence.
+QStringList readSentences(const QString &text, qsizetype caret, qsizetype *finalCaret = nullptr)
+{
+    QStringList sentences;
+    for (int guard = 0; guard < 1000; ++guard) {
+        const Sentence s = findSentence(text, caret);
+        caret = s.endPos;
+        if (s.atEnd())
+            break;
+        sentences << s.textIn(text).toString();
+    }
+    if (finalCaret)
+        *finalCaret = caret;
+    return sentences;
+}
+
+} // namespace
+
+class TestSentences : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pairTables();
+    void firstSentence_data();
+    void firstSentence();
+    void continuousReading_data();
+    void continuousReading();
+    void scanKeepsPositionWhenNothingToScan();
+    void cleanEcho_data();
+    void cleanEcho();
+    void wordAtCaret_data();
+    void wordAtCaret();
+    void typingEcho();
+    void blankThenEnterReadsWordOnce();
+    void secondBlankReadsNothing();
+    void clickReading();
+};
+
+void TestSentences::pairTables()
+{
+    // Every pair of the characters that can take part, checked against the tables: 41 skip pairs,
+    // 7 end pairs, none of them both.
+    QString chars = u" .,;:!?\"\r\nabzAZ09äÄ"_qs;
+    for (char16_t c = u'0'; c <= u'9'; ++c)
+        chars += QChar(c);
+    for (char16_t c = u'A'; c <= u'Z'; ++c)
+        chars += QChar(c);
+    int skips = 0, ends = 0;
+    QSet<QString> seen;
+    for (QChar a : chars) {
+        for (QChar b : chars) {
+            const QString pair = QString(a) + b;
+            if (seen.contains(pair))
+                continue;
+            seen.insert(pair);
+            const bool skip = isSkipPair(a, b);
+            const bool end = isSentenceEndPair(a, b);
+            QVERIFY2(!(skip && end), qPrintable(pair));
+            skips += skip;
+            ends += end;
+        }
+    }
+    QCOMPARE(skips, 41);
+    QCOMPARE(ends, 7);
+    QVERIFY(isSkipPair(u'S', u'.'));
+    QVERIFY(!isSkipPair(u's', u'.'));
+    QVERIFY(!isSkipPair(u'Ä', u'.'));
+    QVERIFY(isSentenceEndPair(u'"', u'.'));
+    QVERIFY(!isSentenceEndPair(u'.', u'"'));
+    QVERIFY(!isSentenceEndPair(u'.', u'\n'));
+}
+
+void TestSentences::firstSentence_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qsizetype>("caret");
+    QTest::addColumn<QString>("sentence");
+    QTest::addColumn<qsizetype>("endPos");
+
+    QTest::newRow("skip pairs end nothing")
+        << u"Am 3. Mai kam Herr A. Schmidt. Dann ging er."_qs << qsizetype(0)
+        << u"Am 3. Mai kam Herr A. Schmidt."_qs << qsizetype(30);
+    QTest::newRow("end pair too near the start")
+        << u"Ja. Nein."_qs << qsizetype(0) << u"Ja. Nein."_qs << qsizetype(9);
+    QTest::newRow("small letter forms no skip pair")
+        << u"Ich traf Dr. Meier."_qs << qsizetype(0) << u"Ich traf Dr."_qs << qsizetype(12);
+    QTest::newRow("ellipsis") << u"Warte... jetzt"_qs << qsizetype(0) << u"Warte..."_qs << qsizetype(8);
+    QTest::newRow("quotation mark from the start")
+        << u"Er sagte \"Nein\". Dann ging er."_qs << qsizetype(0) << u"Er sagte \"Nein\""_qs << qsizetype(15);
+    QTest::newRow("quotation mark after the start")
+        << u"Ja. Er sagte \"Nein\". Dann."_qs << qsizetype(3) << u" Er sagte \"Nein\"."_qs << qsizetype(19);
+    QTest::newRow("from the caret through the blank")
+        << u"Eins. Zwei. Drei."_qs << qsizetype(5) << u" Zwei. "_qs << qsizetype(11);
+    QTest::newRow("caret 1 reads from the first character")
+        << u"Eins. Zwei."_qs << qsizetype(1) << u"Eins."_qs << qsizetype(5);
+    QTest::newRow("exclamation mark") << u"Halt! Weiter."_qs << qsizetype(0) << u"Halt!"_qs << qsizetype(5);
+    QTest::newRow("question mark and CR") << u"Wie?\r\nGut."_qs << qsizetype(0) << u"Wie?"_qs << qsizetype(4);
+    QTest::newRow("full stop and CR") << u"Ende.\r\nNeu."_qs << qsizetype(0) << u"Ende."_qs << qsizetype(5);
+    QTest::newRow("full stop and LF ends nothing")
+        << u"Ende.\nNeu"_qs << qsizetype(0) << u"Ende.\nNeu"_qs << qsizetype(9);
+    QTest::newRow("punctuation skip pairs")
+        << u"Usw., und so weiter. Ende"_qs << qsizetype(0) << u"Usw., und so weiter."_qs << qsizetype(20);
+    QTest::newRow("no end pair: to the end")
+        << u"Kein Ende hier"_qs << qsizetype(0) << u"Kein Ende hier"_qs << qsizetype(14);
+    QTest::newRow("single character") << u"x"_qs << qsizetype(0) << u"x"_qs << qsizetype(1);
+}
+
+void TestSentences::firstSentence()
+{
+    QFETCH(QString, text);
+    QFETCH(qsizetype, caret);
+    QFETCH(QString, sentence);
+    QFETCH(qsizetype, endPos);
+
+    const Sentence s = findSentence(text, caret);
+    QCOMPARE(s.textIn(text).toString(), sentence);
+    QCOMPARE(s.endPos, endPos);
+    QVERIFY(!s.atEnd());
+}
+
+void TestSentences::continuousReading_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qsizetype>("caret");
+    QTest::addColumn<QStringList>("sentences");
+
+    QTest::newRow("two sentences") << u"Am 3. Mai kam Herr A. Schmidt. Dann ging er."_qs << qsizetype(0)
+                                   << QStringList{u"Am 3. Mai kam Herr A. Schmidt."_qs, u" Dann ging er."_qs};
+    QTest::newRow("line breaks") << u"Hallo! Wie geht's?\r\nGut."_qs << qsizetype(0)
+                                 << QStringList{u"Hallo!"_qs, u" Wie geht's?\r"_qs, u"\r\nGut."_qs};
+    QTest::newRow("empty field") << QString() << qsizetype(0) << QStringList{};
+    QTest::newRow("caret at the end") << u"Ein Satz."_qs << qsizetype(9) << QStringList{};
+    QTest::newRow("caret in the middle")
+        << u"Eins. Zwei. Drei."_qs << qsizetype(5) << QStringList{u" Zwei. "_qs, u" Drei."_qs};
+}
+
+void TestSentences::continuousReading()
+{
+    QFETCH(QString, text);
+    QFETCH(qsizetype, caret);
+    QFETCH(QStringList, sentences);
+
+    qsizetype finalCaret = -1;
+    QCOMPARE(readSentences(text, caret, &finalCaret), sentences);
+    QCOMPARE(finalCaret, qsizetype(0)); // the end of the text puts the caret to the start
+}
+
+void TestSentences::scanKeepsPositionWhenNothingToScan()
+{
+    QCOMPARE(satzendeScan(u"", 1, 0), qsizetype(0));
+    QCOMPARE(satzendeScan(u"ab", 3, 7), qsizetype(7));
+    // An end pair on the very first step counts when the stored position lies 2 or more past s.
+    QCOMPARE(satzendeScan(u"a. b. c", 2, 4), qsizetype(2));
+    QCOMPARE(satzendeScan(u"a. b. c", 2, 2), qsizetype(5));
+}
+
+void TestSentences::cleanEcho_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("cleaned");
+
+    QTest::newRow("star becomes a blank") << u"Haus*tür"_qs << u"Haus tür"_qs;
+    QTest::newRow("trailing star") << u"Wort*"_qs << u"Wort"_qs;
+    QTest::newRow("line breaks and tabs") << u"\tEins\r\nZwei\r\n"_qs << u"Eins  Zwei"_qs;
+    QTest::newRow("only blanks, tabs, line breaks") << u" \t\r\n "_qs << QString();
+}
+
+void TestSentences::cleanEcho()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, cleaned);
+    QCOMPARE(cleanEchoText(text), cleaned);
+}
+
+void TestSentences::wordAtCaret_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qsizetype>("caret");
+    QTest::addColumn<QString>("word");
+
+    QTest::newRow("first word") << u"Hallo"_qs << qsizetype(5) << u"Hallo"_qs;
+    QTest::newRow("after a blank") << u"Hallo Welt"_qs << qsizetype(10) << u"Welt"_qs;
+    QTest::newRow("caret inside a word") << u"Hallo Welt"_qs << qsizetype(8) << u"Welt"_qs;
+    QTest::newRow("caret after a blank") << u"Hallo "_qs << qsizetype(6) << QString();
+    QTest::newRow("caret at the start") << u"Hallo"_qs << qsizetype(0) << QString();
+    QTest::newRow("second line") << u"Hallo\r\nWelt"_qs << qsizetype(11) << u"\nWelt"_qs;
+    QTest::newRow("cut after the first CR") << u"Eins\r\nZwei"_qs << qsizetype(2) << u"Eins\r"_qs;
+    QTest::newRow("leading blank") << u" Welt"_qs << qsizetype(5) << u"Welt"_qs;
+    QTest::newRow("empty first line") << u"\r\nWelt"_qs << qsizetype(6) << u"\nWelt"_qs;
+}
+
+void TestSentences::wordAtCaret()
+{
+    QFETCH(QString, text);
+    QFETCH(qsizetype, caret);
+    QFETCH(QString, word);
+    QCOMPARE(vk::wordAtCaret(text, caret), word);
+}
+
+void TestSentences::typingEcho()
+{
+    TypingEcho echo;
+    // The field has not received the key yet when the key press arrives.
+    QCOMPARE(echo.keyPress(u'H', u"", 0, u""), QStringList{});
+    QCOMPARE(echo.keyPress(u' ', u"Hallo", 5, u""), QStringList{u"Hallo"_qs});
+    QCOMPARE(echo.keyPress(u't', u"Hallo Wel", 9, u""), QStringList{});
+    QCOMPARE(echo.keyPress(u'\r', u"Hallo Welt", 10, u""), (QStringList{u"Welt"_qs, u" Hallo Welt"_qs}));
+    QCOMPARE(echo.getippteZeile(), QString());
+    // The next line starts afresh.
+    QCOMPARE(echo.keyPress(u' ', u"Hallo Welt\r\nNeu", 15, u""), QStringList{u"Neu"_qs});
+    QCOMPARE(echo.getippteZeile(), u" Neu"_qs);
+    // A word with "*" is spoken with a blank in its place.
+    QCOMPARE(echo.keyPress(u' ', u"Hallo Welt\r\nNeu Sonder*zeichen", 30, u""),
+             QStringList{u"Sonder zeichen"_qs});
+}
+
+void TestSentences::blankThenEnterReadsWordOnce()
+{
+    TypingEcho echo;
+    QCOMPARE(echo.keyPress(u' ', u"Hallo", 5, u""), QStringList{u"Hallo"_qs});
+    QCOMPARE(echo.keyPress(u'\r', u"Hallo ", 6, u""), QStringList{u" Hallo"_qs});
+    // Enter on an empty line speaks nothing and does not count as the last key.
+    QCOMPARE(echo.keyPress(u'\r', u"Hallo \r\n", 8, u""), QStringList{});
+    // Enter on an empty line after a blank keeps the blank as the last key.
+    TypingEcho fresh;
+    QCOMPARE(fresh.keyPress(u' ', u"", 0, u""), QStringList{});
+    QCOMPARE(fresh.keyPress(u'\r', u" ", 1, u""), QStringList{});
+    QCOMPARE(fresh.letzteTaste(), u' ');
+}
+
+void TestSentences::secondBlankReadsNothing()
+{
+    TypingEcho echo;
+    QCOMPARE(echo.keyPress(u' ', u"Hallo", 5, u""), QStringList{u"Hallo"_qs});
+    QCOMPARE(echo.keyPress(u' ', u"Hallo ", 6, u""), QStringList{});
+    QCOMPARE(echo.getippteZeile(), u" Hallo"_qs);
+}
+
+void TestSentences::clickReading()
+{
+    TypingEcho echo;
+    const QString text = u"Eins zwei drei"_qs;
+    // Word on click: the same caret position reads once, until it moves or the document is reset.
+    QCOMPARE(echo.click(text, 7, u"", false, true, true), u"zwei"_qs);
+    QCOMPARE(echo.click(text, 7, u"", false, true, true), QString());
+    echo.resetWordPosition();
+    QCOMPARE(echo.click(text, 7, u"", false, true, true), u"zwei"_qs);
+    // Without the word-on-click flag only a selection is read.
+    QCOMPARE(echo.click(text, 12, u"", false, true, false), QString());
+    QCOMPARE(echo.click(text, 12, u"zwei\r\ndrei", false, true, false), u"zwei  drei"_qs);
+    QCOMPARE(echo.click(text, 12, u" \t\r\n", false, true, false), QString());
+    // While paragraph or continuous reading runs, clicks speak nothing.
+    QCOMPARE(echo.click(text, 2, u"Eins", true, true, true), QString());
+    // Maxi empties the typed line on a click, the other layouts keep it.
+    echo.keyPress(u' ', u"Neu", 3, u"");
+    QCOMPARE(echo.getippteZeile(), u" Neu"_qs);
+    echo.click(text, 3, u"", false, false, false);
+    QCOMPARE(echo.getippteZeile(), u" Neu"_qs);
+    echo.click(text, 3, u"", false, true, false);
+    QCOMPARE(echo.getippteZeile(), QString());
+}
+
+QTEST_GUILESS_MAIN(TestSentences)
+#include "tst_sentences.moc"
