@@ -70,6 +70,9 @@ struct CountdownPiece {
 // The loop runs while restText (`Resttext`), trimmed of blanks, is not empty; each turn cuts the text
 // up to the first CR, and that CR, off restText (`GetStringPart`). wegleseLaenge (`Weglese_Laenge`) is
 // read and updated; fieldLength is the length of the field's text, which limits the selection.
+// The window ends the countdown ("Ende des Dokumentes erreicht!") when the field is empty at a step
+// (without calling this, so no paragraph of an older text is handed out) and when this finds nothing
+// holding a word (the last paragraph has been read).
 CountdownPiece nextCountdownPiece(QString &restText, qsizetype &wegleseLaenge, qsizetype fieldLength);
 
 // Shown when the countdown has read the whole field.

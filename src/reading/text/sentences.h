@@ -68,6 +68,7 @@ public:
     QString wortLesen(QStringView text, qsizetype caret, QStringView selection);
 
     // KeyPress of the field, before the field receives the character (caret right after the word).
+    // key is the typed character: u' ' for the blank, u'\r' for Enter (Return and the keypad's Enter).
     // Blank: the word just typed. Enter: the last word of the line when the previous key was not a
     // blank, then the typed line (which begins with a blank), which is then emptied.
     QStringList keyPress(char16_t key, QStringView text, qsizetype caret, QStringView selection);
