@@ -1,0 +1,109 @@
+#include "documentfile.h"
+
+#include "codepages.h"
+#include "rtfreader.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QTextDocument>
+
+namespace vk
+{
+
+namespace
+{
+
+bool fail(QString *error, const QString &message)
+{
+    if (error)
+        *error = message;
+    return false;
+}
+
+QString normalizeLineEnds(QString text)
+{
+    if (text.contains(u'\r')) {
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        text.replace(u'\r', u'\n');
+    }
+    return text;
+}
+
+} // namespace
+
+QString decodeCodePage(const QByteArray &data, int codePage)
+{
+    const char16_t *table = rtf_detail::codePageTable(codePage);
+    if (!table)
+        table = rtf_detail::codePageTable(1252);
+    QString out(data.size(), Qt::Uninitialized);
+    char16_t *dst = reinterpret_cast<char16_t *>(out.data());
+    for (qsizetype i = 0; i < data.size(); ++i) {
+        const uchar b = uchar(data[i]);
+        dst[i] = b < 0x80 ? char16_t(b) : table[b - 0x80];
+    }
+    return out;
+}
+
+QString decodeTextFile(const QByteArray &data)
+{
+    if (data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF")) {
+        QStringDecoder utf16(data.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE
+                                                         : QStringConverter::Utf16BE,
+                             QStringConverter::Flag::Default);
+        return normalizeLineEnds(utf16.decode(data.mid(2)));
+    }
+    QByteArrayView bytes(data);
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes = bytes.sliced(3);
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError()) // old files in the Windows code page
+        text = decodeCodePage(bytes.toByteArray(), 1252);
+    return normalizeLineEnds(std::move(text));
+}
+
+bool loadDocumentFile(QTextDocument *doc, const QString &path, DocFileMode mode, QString *error)
+{
+    if (!doc)
+        return fail(error, QStringLiteral("No document"));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(error, QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()));
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return fail(error, QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
+
+    if (mode == DocFileMode::Rtf) {
+        QString why;
+        if (!readRtf(data, doc, &why))
+            return fail(error, QStringLiteral("%1: %2").arg(path, why));
+        return true;
+    }
+    doc->setPlainText(decodeTextFile(data));
+    return true;
+}
+
+bool saveDocumentFile(const QTextDocument *doc, const QString &path, DocFileMode mode, QString *error,
+                      const RtfWriteOptions &opt)
+{
+    if (!doc)
+        return fail(error, QStringLiteral("No document"));
+    const QByteArray data = mode == DocFileMode::Rtf ? writeRtf(doc, opt) : doc->toPlainText().toUtf8();
+
+    // Written beside the target and renamed over it: an interrupted or failed write keeps the old file.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(error, QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+    if (file.write(data) != data.size()) {
+        const QString why = file.errorString();
+        file.cancelWriting();
+        return fail(error, QStringLiteral("Cannot write %1: %2").arg(path, why));
+    }
+    if (!file.commit())
+        return fail(error, QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+    return true;
+}
+
+} // namespace vk
