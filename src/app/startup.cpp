@@ -1,0 +1,106 @@
+#include "app/startup.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QWidget>
+
+#include "app/frmlesen.h"
+#include "app/frmstart.h"
+#include "app/globals.h"
+#include "platform/icons.h"
+
+#include <unistd.h>
+
+namespace vk {
+
+namespace {
+
+constexpr char kActivate[] = "activate\n";
+
+void bringToFront()
+{
+    QWidget *w = activeMainWindow();
+    if (!w) {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top->isVisible() && !w)
+                w = top;
+    }
+    if (!w)
+        return;
+    if (w->isMinimized())
+        w->showNormal();
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+
+void substituteFonts()
+{
+    // The window layouts name the fonts of the original platform; these stand in for them.
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), {"DejaVu Sans", "Liberation Sans"});
+    QFont::insertSubstitutions(QStringLiteral("Tahoma"), {"DejaVu Sans", "Liberation Sans"});
+    QFont::insertSubstitutions(QStringLiteral("Arial"), {"Liberation Sans", "DejaVu Sans"});
+    QFont::insertSubstitutions(QStringLiteral("Times New Roman"), {"Liberation Serif", "DejaVu Serif"});
+}
+
+} // namespace
+
+QString instanceServerName()
+{
+    // Tests run instances of their own beside a user's program.
+    const QString name = qEnvironmentVariable("VORKANO_INSTANCE_NAME");
+    return name.isEmpty() ? QStringLiteral("vorkano-%1").arg(getuid()) : name;
+}
+
+bool activateRunningInstance()
+{
+    QLocalSocket socket;
+    socket.connectToServer(instanceServerName());
+    if (!socket.waitForConnected(500))
+        return false;
+    socket.write(kActivate);
+    socket.waitForBytesWritten(500);
+    // Wait for the answer, so a server that accepted but died does not count.
+    const bool answered = socket.waitForReadyRead(1500);
+    socket.disconnectFromServer();
+    return answered;
+}
+
+int runProgram(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("vorkano"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Vorkano"));
+    QApplication::setWindowIcon(programIcon());
+    substituteFonts();
+
+    if (activateRunningInstance())
+        return 0; // the running instance comes to the front; this one shows nothing
+
+    // A socket left by a crashed run would block listening: remove it first.
+    QLocalServer::removeServer(instanceServerName());
+    QLocalServer server;
+    server.setSocketOptions(QLocalServer::UserAccessOption);
+    server.listen(instanceServerName());
+    QObject::connect(&server, &QLocalServer::newConnection, &server, [&server] {
+        while (QLocalSocket *client = server.nextPendingConnection()) {
+            QObject::connect(client, &QLocalSocket::readyRead, client, [client] {
+                if (client->readAll().contains("activate")) {
+                    bringToFront();
+                    client->write("ok\n");
+                    client->flush();
+                }
+            });
+            QObject::connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
+        }
+    });
+
+    auto *start = new frmStart;
+    start->Form_Load();
+    start->show();
+    return app.exec();
+}
+
+} // namespace vk

@@ -1,0 +1,154 @@
+#include "platform/filelists.h"
+
+#include <QDir>
+#include <QFileIconProvider>
+#include <QStorageInfo>
+
+namespace vk {
+
+namespace {
+bool isUserVolume(const QStorageInfo &v)
+{
+    if (!v.isValid() || !v.isReady())
+        return false;
+    const QByteArray fs = v.fileSystemType();
+    static const QList<QByteArray> pseudo = {"proc", "sysfs", "tmpfs", "devtmpfs", "devpts", "cgroup",
+                                             "cgroup2", "overlay", "squashfs", "mqueue", "debugfs",
+                                             "tracefs", "securityfs", "pstore", "bpf", "autofs",
+                                             "hugetlbfs", "fusectl", "configfs", "binfmt_misc", "nsfs"};
+    return v.isRoot() || !pseudo.contains(fs);
+}
+} // namespace
+
+DriveListBox::DriveListBox(QWidget *parent) : QComboBox(parent)
+{
+    refresh();
+    connect(this, &QComboBox::currentIndexChanged, this, &DriveListBox::Change);
+}
+
+void DriveListBox::refresh()
+{
+    const QSignalBlocker block(this);
+    const QString current = Drive();
+    clear();
+    QStringList seen;
+    QString home = QDir::homePath();
+    for (const QStorageInfo &v : QStorageInfo::mountedVolumes()) {
+        if (!isUserVolume(v) || seen.contains(v.rootPath()))
+            continue;
+        seen << v.rootPath();
+        QString label = v.rootPath();
+        if (!v.displayName().isEmpty() && v.displayName() != v.rootPath())
+            label += QStringLiteral(" [%1]").arg(v.displayName());
+        addItem(label, v.rootPath());
+    }
+    if (count() == 0)
+        addItem(QStringLiteral("/"), QStringLiteral("/"));
+    if (!current.isEmpty())
+        setDrive(current);
+}
+
+QString DriveListBox::Drive() const
+{
+    return currentData().toString();
+}
+
+void DriveListBox::setDrive(const QString &path)
+{
+    // The volume with the longest root that contains the path.
+    int best = -1, bestLen = -1;
+    for (int i = 0; i < count(); ++i) {
+        const QString root = itemData(i).toString();
+        const bool inside = path == root || path.startsWith(root.endsWith('/') ? root : root + '/');
+        if (inside && root.size() > bestLen) {
+            best = i;
+            bestLen = root.size();
+        }
+    }
+    if (best >= 0)
+        setCurrentIndex(best);
+}
+
+DirListBox::DirListBox(QWidget *parent) : QListWidget(parent)
+{
+    connect(this, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) {
+        setPath(item->data(Qt::UserRole).toString());
+    });
+    setPath(QDir::homePath());
+}
+
+void DirListBox::setPath(const QString &path)
+{
+    const QString clean = QDir::cleanPath(QDir(path).absolutePath());
+    if (!QFileInfo(clean).isDir() || clean == m_path)
+        return;
+    m_path = clean;
+    fill();
+    emit Change();
+}
+
+void DirListBox::fill()
+{
+    clear();
+    const QIcon open = QIcon::fromTheme(QStringLiteral("folder-open"));
+    const QIcon closed = QIcon::fromTheme(QStringLiteral("folder"));
+    // The chain of parent folders, then the folders inside the current one, indented like a tree.
+    QStringList chain;
+    for (QDir d(m_path);; ) {
+        chain.prepend(d.absolutePath());
+        if (d.isRoot() || !d.cdUp())
+            break;
+    }
+    int depth = 0;
+    for (const QString &p : chain) {
+        const QString name = p == "/" ? QStringLiteral("/") : QFileInfo(p).fileName();
+        auto *item = new QListWidgetItem(open, QString(depth * 2, ' ') + name, this);
+        item->setData(Qt::UserRole, p);
+        ++depth;
+    }
+    setCurrentRow(count() - 1);
+    const QStringList subs = QDir(m_path).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    for (const QString &s : subs) {
+        auto *item = new QListWidgetItem(closed, QString(depth * 2, ' ') + s, this);
+        item->setData(Qt::UserRole, QDir(m_path).filePath(s));
+    }
+}
+
+FileListBox::FileListBox(QWidget *parent) : QListWidget(parent)
+{
+    connect(this, &QListWidget::itemClicked, this, &FileListBox::FileClick);
+    connect(this, &QListWidget::itemActivated, this, &FileListBox::FileDblClick);
+}
+
+void FileListBox::setPath(const QString &path)
+{
+    m_path = path;
+    fill();
+}
+
+void FileListBox::setPattern(const QString &pattern)
+{
+    m_pattern = pattern;
+    fill();
+}
+
+QString FileListBox::FileName() const
+{
+    const QListWidgetItem *item = currentItem();
+    return item ? item->text() : QString();
+}
+
+void FileListBox::fill()
+{
+    clear();
+    if (m_path.isEmpty())
+        return;
+    const QStringList filters = m_pattern.split(';', Qt::SkipEmptyParts);
+    QDir dir(m_path);
+    dir.setNameFilters(filters);
+    dir.setFilter(QDir::Files | QDir::Hidden);
+    dir.setSorting(QDir::Name | QDir::IgnoreCase);
+    addItems(dir.entryList());
+}
+
+} // namespace vk

@@ -1,0 +1,325 @@
+#include "platform/richtextbox.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextLayout>
+
+#if __has_include("platform/rtf/documentfile.h")
+#include "platform/rtf/documentfile.h"
+#define VK_HAVE_RTF 1
+#endif
+
+namespace vk {
+
+RichTextBox::RichTextBox(QWidget *parent) : QTextEdit(parent)
+{
+    setAcceptRichText(false);
+    setMouseTracking(true);
+    connect(this, &QTextEdit::textChanged, this, &RichTextBox::Change);
+    connect(this, &QTextEdit::cursorPositionChanged, this, &RichTextBox::SelChange);
+    connect(this, &QTextEdit::selectionChanged, this, &RichTextBox::SelChange);
+    connect(this, &QTextEdit::cursorPositionChanged, this, [this] {
+        if (!m_caret.isNull())
+            viewport()->update();
+    });
+}
+
+QString RichTextBox::toCrLf(const QString &docText)
+{
+    QString out;
+    out.reserve(docText.size() + docText.size() / 16);
+    for (const QChar c : docText) {
+        if (c == QLatin1Char('\n') || c == QChar::ParagraphSeparator)
+            out += QLatin1String("\r\n");
+        else if (c == QChar::LineSeparator)
+            out += QChar(0x0B); // a soft line break stays one character, as in the original control
+        else if (c == QChar::Nbsp)
+            out += QLatin1Char(' ');
+        else
+            out += c;
+    }
+    return out;
+}
+
+QString RichTextBox::fromCrLf(const QString &crlfText)
+{
+    QString out;
+    out.reserve(crlfText.size());
+    const int n = crlfText.size();
+    for (int i = 0; i < n; ++i) {
+        const QChar c = crlfText.at(i);
+        if (c == QLatin1Char('\r')) {
+            out += QLatin1Char('\n');
+            if (i + 1 < n && crlfText.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+QString RichTextBox::Text() const
+{
+    // toPlainText keeps U+2028 for soft breaks; toCrLf turns paragraph ends into CR LF.
+    return toCrLf(document()->toPlainText());
+}
+
+void RichTextBox::setText(const QString &text)
+{
+    QTextCursor c(document());
+    c.select(QTextCursor::Document);
+    const QTextCharFormat fmt = currentCharFormat();
+    c.beginEditBlock();
+    c.removeSelectedText();
+    c.insertText(fromCrLf(text), fmt);
+    c.endEditBlock();
+    QTextCursor start(document());
+    setTextCursor(start);
+}
+
+int RichTextBox::toCrLfPos(int docPos) const
+{
+    const QTextBlock block = document()->findBlock(docPos);
+    if (!block.isValid()) {
+        const QTextBlock last = document()->lastBlock();
+        return last.position() + last.length() - 1 + last.blockNumber();
+    }
+    return docPos + block.blockNumber();
+}
+
+int RichTextBox::toDocPos(int crlfPos) const
+{
+    if (crlfPos <= 0)
+        return 0;
+    const QTextDocument *doc = document();
+    // The block b starts at CR LF position position(b) + b: binary search for the last start <= pos.
+    int lo = 0, hi = doc->blockCount() - 1;
+    while (lo < hi) {
+        const int mid = (lo + hi + 1) / 2;
+        const QTextBlock b = doc->findBlockByNumber(mid);
+        if (b.position() + mid <= crlfPos)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    const QTextBlock block = doc->findBlockByNumber(lo);
+    const int inBlock = crlfPos - (block.position() + lo);
+    const int textLen = block.length() - 1; // without the paragraph separator
+    return block.position() + qMin(inBlock, textLen);
+}
+
+int RichTextBox::SelStart() const
+{
+    return toCrLfPos(textCursor().selectionStart());
+}
+
+void RichTextBox::setSelStart(int pos)
+{
+    QTextCursor c = textCursor();
+    const int max = document()->characterCount() - 1;
+    c.setPosition(qBound(0, toDocPos(pos), max));
+    setTextCursor(c);
+}
+
+int RichTextBox::SelLength() const
+{
+    const QTextCursor c = textCursor();
+    return toCrLfPos(c.selectionEnd()) - toCrLfPos(c.selectionStart());
+}
+
+void RichTextBox::setSelLength(int length)
+{
+    QTextCursor c = textCursor();
+    const int start = c.selectionStart();
+    const int max = document()->characterCount() - 1;
+    const int end = toDocPos(toCrLfPos(start) + qMax(0, length));
+    c.setPosition(start);
+    c.setPosition(qBound(0, end, max), QTextCursor::KeepAnchor);
+    setTextCursor(c);
+}
+
+QString RichTextBox::SelText() const
+{
+    return toCrLf(textCursor().selection().toPlainText());
+}
+
+void RichTextBox::setSelText(const QString &text)
+{
+    QTextCursor c = textCursor();
+    c.insertText(fromCrLf(text));
+    setTextCursor(c);
+}
+
+int RichTextBox::GetLineFromChar(int pos) const
+{
+    const int docPos = toDocPos(pos);
+    const QTextDocument *doc = document();
+    const QTextBlock target = doc->findBlock(docPos);
+    int line = 0;
+    for (QTextBlock b = doc->begin(); b.isValid() && b != target; b = b.next()) {
+        const QTextLayout *layout = b.layout();
+        line += (layout && layout->lineCount() > 0) ? layout->lineCount() : 1;
+    }
+    if (target.isValid() && target.layout() && target.layout()->lineCount() > 0) {
+        const QTextLine tl = target.layout()->lineForTextPosition(docPos - target.position());
+        if (tl.isValid())
+            line += tl.lineNumber();
+    }
+    return line;
+}
+
+#define VK_FMT_ACCESS(Getter, Setter, Type, read, write)                                                    \
+    Type RichTextBox::Getter() const { return read; }                                                      \
+    void RichTextBox::Setter(Type v)                                                                       \
+    {                                                                                                      \
+        QTextCharFormat f;                                                                                 \
+        write;                                                                                             \
+        mergeCurrentCharFormat(f);                                                                         \
+    }
+
+QString RichTextBox::SelFontName() const
+{
+    const QStringList fam = currentCharFormat().fontFamilies().toStringList();
+    return fam.isEmpty() ? currentFont().family() : fam.first();
+}
+void RichTextBox::setSelFontName(const QString &name)
+{
+    QTextCharFormat f;
+    f.setFontFamilies({name});
+    mergeCurrentCharFormat(f);
+}
+double RichTextBox::SelFontSize() const
+{
+    const double p = currentCharFormat().fontPointSize();
+    return p > 0 ? p : currentFont().pointSizeF();
+}
+VK_FMT_ACCESS(SelBold, setSelBold, bool, currentCharFormat().fontWeight() >= QFont::Bold,
+              f.setFontWeight(v ? QFont::Bold : QFont::Normal))
+VK_FMT_ACCESS(SelItalic, setSelItalic, bool, currentCharFormat().fontItalic(), f.setFontItalic(v))
+VK_FMT_ACCESS(SelUnderline, setSelUnderline, bool, currentCharFormat().fontUnderline(),
+              f.setFontUnderline(v))
+VK_FMT_ACCESS(SelStrikeThru, setSelStrikeThru, bool, currentCharFormat().fontStrikeOut(),
+              f.setFontStrikeOut(v))
+#undef VK_FMT_ACCESS
+
+void RichTextBox::setSelFontSize(double points)
+{
+    if (points <= 0)
+        return;
+    QTextCharFormat f;
+    f.setFontPointSize(points);
+    mergeCurrentCharFormat(f);
+}
+
+QColor RichTextBox::SelColor() const
+{
+    const QTextCharFormat f = currentCharFormat();
+    return f.hasProperty(QTextFormat::ForegroundBrush) ? f.foreground().color()
+                                                       : palette().color(QPalette::Text);
+}
+
+void RichTextBox::setSelColor(const QColor &colour)
+{
+    QTextCharFormat f;
+    f.setForeground(colour);
+    mergeCurrentCharFormat(f);
+}
+
+QColor RichTextBox::BackColor() const
+{
+    return palette().color(QPalette::Base);
+}
+
+void RichTextBox::setBackColor(const QColor &colour)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::Base, colour);
+    setPalette(p);
+}
+
+#ifdef VK_HAVE_RTF
+bool RichTextBox::LoadFile(const QString &path, FileType type, QString *error)
+{
+    QTextDocument loaded;
+    loaded.setDefaultFont(document()->defaultFont());
+    if (!loadDocumentFile(&loaded, path, type == rtfRTF ? DocFileMode::Rtf : DocFileMode::Text, error))
+        return false;
+    // Replace the content through a cursor so that undo and the Change event behave as for typing.
+    QTextCursor c(document());
+    c.beginEditBlock();
+    c.select(QTextCursor::Document);
+    c.removeSelectedText();
+    if (type == rtfRTF)
+        c.insertFragment(QTextDocumentFragment(&loaded));
+    else
+        c.insertText(loaded.toPlainText(), currentCharFormat());
+    c.endEditBlock();
+    setTextCursor(QTextCursor(document()));
+    return true;
+}
+
+bool RichTextBox::SaveFile(const QString &path, FileType type, QString *error) const
+{
+    RtfWriteOptions opt;
+    opt.background = BackColor();
+    return saveDocumentFile(document(), path, type == rtfRTF ? DocFileMode::Rtf : DocFileMode::Text, error,
+                            opt);
+}
+#else
+bool RichTextBox::LoadFile(const QString &, FileType, QString *) { return false; }
+bool RichTextBox::SaveFile(const QString &, FileType, QString *) const { return false; }
+#endif
+
+void RichTextBox::setCaretPicture(const QPixmap &picture)
+{
+    m_caret = picture;
+    setCursorWidth(m_caret.isNull() ? 1 : 0);
+    viewport()->update();
+}
+
+void RichTextBox::paintEvent(QPaintEvent *event)
+{
+    QTextEdit::paintEvent(event);
+    if (m_caret.isNull() || !hasFocus() || textCursor().hasSelection())
+        return;
+    const QRect r = cursorRect();
+    QPainter p(viewport());
+    p.drawPixmap(r.left(), r.top() + (r.height() - m_caret.height()) / 2, m_caret);
+}
+
+void RichTextBox::mousePressEvent(QMouseEvent *event)
+{
+    QTextEdit::mousePressEvent(event);
+    m_pressed = true;
+    emit MouseDown(event->button(), event->modifiers(), event->position().toPoint());
+}
+
+void RichTextBox::mouseReleaseEvent(QMouseEvent *event)
+{
+    QTextEdit::mouseReleaseEvent(event);
+    if (m_pressed && event->button() == Qt::LeftButton)
+        emit Click();
+    m_pressed = false;
+}
+
+void RichTextBox::mouseMoveEvent(QMouseEvent *event)
+{
+    QTextEdit::mouseMoveEvent(event);
+    emit MouseMove(event->buttons(), event->modifiers(), event->position().toPoint());
+}
+
+void RichTextBox::insertFromMimeData(const QMimeData *source)
+{
+    // Only plain text is ever pasted into the field.
+    if (source && source->hasText())
+        textCursor().insertText(source->text());
+}
+
+} // namespace vk

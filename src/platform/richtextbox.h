@@ -1,0 +1,88 @@
+#pragma once
+// The rich-text field. Positions and texts are seen as the reading code expects them: every line break
+// counts as the two characters CR LF, although the document stores one paragraph separator. The
+// conversion happens here, once, so nothing else deals with it.
+
+#include <QColor>
+#include <QPixmap>
+#include <QTextEdit>
+
+namespace vk {
+
+class RichTextBox : public QTextEdit
+{
+    Q_OBJECT
+public:
+    explicit RichTextBox(QWidget *parent = nullptr);
+
+    // Whole text with CR LF line breaks. Setting it replaces the document's text (plain).
+    QString Text() const;
+    void setText(const QString &text);
+
+    // Selection and caret, in CR LF positions.
+    int SelStart() const;
+    void setSelStart(int pos);  // collapses the selection, as the original control did
+    int SelLength() const;
+    void setSelLength(int length);
+    QString SelText() const;
+    void setSelText(const QString &text);  // replaces the selection (plain text)
+
+    // 0-based number of the displayed line that holds the character at CR LF position `pos`.
+    int GetLineFromChar(int pos) const;
+
+    // Font and colour of the selection (or of the typing position).
+    QString SelFontName() const;
+    void setSelFontName(const QString &name);
+    double SelFontSize() const;
+    void setSelFontSize(double points);
+    bool SelBold() const;
+    void setSelBold(bool on);
+    bool SelItalic() const;
+    void setSelItalic(bool on);
+    bool SelUnderline() const;
+    void setSelUnderline(bool on);
+    bool SelStrikeThru() const;
+    void setSelStrikeThru(bool on);
+    QColor SelColor() const;
+    void setSelColor(const QColor &colour);
+
+    QColor BackColor() const;
+    void setBackColor(const QColor &colour);
+
+    // Loading and saving: 0 = RTF, 1 = plain text (the original control's file types).
+    enum FileType { rtfRTF = 0, rtfText = 1 };
+    bool LoadFile(const QString &path, FileType type, QString *error = nullptr);
+    bool SaveFile(const QString &path, FileType type, QString *error = nullptr) const;
+
+    // A picture drawn as the caret instead of the text cursor; a null pixmap restores the usual caret.
+    void setCaretPicture(const QPixmap &picture);
+    QPixmap caretPicture() const { return m_caret; }
+
+    // CR LF position <-> document position.
+    int toDocPos(int crlfPos) const;
+    int toCrLfPos(int docPos) const;
+
+    // CR LF text <-> document text (paragraph breaks as '\n').
+    static QString toCrLf(const QString &docText);
+    static QString fromCrLf(const QString &crlfText);
+
+signals:
+    void Change();
+    void SelChange();
+    void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, const QPoint &pos);
+    void MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, const QPoint &pos);
+    void Click();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void insertFromMimeData(const QMimeData *source) override;
+
+private:
+    QPixmap m_caret;
+    bool m_pressed = false;
+};
+
+} // namespace vk

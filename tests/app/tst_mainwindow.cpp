@@ -1,0 +1,141 @@
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QToolBar>
+#include <QtTest>
+
+#include "app/frmlesen.h"
+#include "app/globals.h"
+#include "platform/richtextbox.h"
+
+using namespace vk;
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void layoutTable_data();
+    void layoutTable();
+    void marqueeFillsCaption();
+    void charactersCountedAfterPaste();
+    void aboutLineCycles();
+    void exitButtonUnloadsAfterDelay();
+    void helpOpens();
+};
+
+void TestMainWindow::layoutTable_data()
+{
+    QTest::addColumn<int>("layout");
+    QTest::addColumn<int>("buttons");     // toolbar buttons with separators, 26 leading ones included
+    QTest::addColumn<int>("pauseIndex");
+    QTest::addColumn<QString>("ende");
+    QTest::addColumn<QString>("info");
+    QTest::newRow("Maxi") << int(Layout::Maxi) << 53 << 51 << "b&eenden" << "Ctrl+J";
+    QTest::newRow("Midi") << int(Layout::Midi) << 50 << 48 << "b&eenden" << "Ctrl+I";
+    QTest::newRow("Mini") << int(Layout::Mini) << 44 << 43 << "&Ende" << "Ctrl+I";
+}
+
+void TestMainWindow::layoutTable()
+{
+    QFETCH(int, layout);
+    QFETCH(int, buttons);
+    QFETCH(int, pauseIndex);
+    QFETCH(QString, ende);
+    QFETCH(QString, info);
+    frmLesen w(static_cast<Layout>(layout));
+    QVERIFY(w.toolbarButtonAt(buttons));
+    QVERIFY(!w.toolbarButtonAt(buttons + 1));
+    QAction *pause = w.toolbarButtonAt(pauseIndex);
+    QVERIFY(pause);
+    QCOMPARE(pause->data().toString(), QStringLiteral("Pause"));
+    QVERIFY(!pause->isEnabled());
+    QVERIFY(!w.menuItem("mnuPause")->isEnabled());
+    QCOMPARE(w.cmdEnde->text(), ende);
+    QCOMPARE(w.menuItem("menuInfo(2)")->shortcut().toString(), info);
+    QCOMPARE(w.menuItem("mnuStop(9)")->text().size(), 31);
+    // Every status field lies inside the window, and the text field inside its frame.
+    for (QLabel *l : {w.lblDatum, w.lblUhrzeit, w.lblSprecher, w.lblSprache, w.lblZeichen, w.lblWorte, w.lblLesezeit})
+        QVERIFY(w.centralWidget()->rect().contains(l->geometry()));
+    QVERIFY(w.picAnzeige->rect().contains(w.txtAnzeige->geometry()));
+    QVERIFY(w.lblDatum->text().startsWith(' '));
+}
+
+void TestMainWindow::marqueeFillsCaption()
+{
+    frmLesen w(Layout::Maxi);
+    QCOMPARE(w.windowTitle(), QString());
+    QVERIFY(w.tmrLaufschrift.isActive());
+    QCOMPARE(w.tmrLaufschrift.interval(), 100);
+    const QString full = w.Laufschrift_Text;
+    QVERIFY(full.startsWith(QStringLiteral("  Vorkano VX 3.16    -  Das ultimative Vorleseprogramm!  -  ")));
+    for (int i = 1; i <= 3; ++i) {
+        w.tmrLaufschrift_Timer();
+        QCOMPARE(w.windowTitle(), full.left(i));
+    }
+    for (int i = 3; i < full.size(); ++i)
+        w.tmrLaufschrift_Timer();
+    QCOMPARE(w.windowTitle(), full);
+    QVERIFY(!w.tmrLaufschrift.isActive());
+    QCOMPARE(w.Laufschrift_Pos, 1);
+}
+
+void TestMainWindow::charactersCountedAfterPaste()
+{
+    frmLesen w(Layout::Midi);
+    w.txtAnzeige->setText(QString());
+    QCOMPARE(w.lblZeichen->text(), QStringLiteral("0 Zeichen"));
+    QString text;
+    while (text.size() < 1234)
+        text += QStringLiteral("Zeile mit Text\r\n");
+    text.truncate(1234);
+    QApplication::clipboard()->setText(RichTextBox::fromCrLf(text));
+    w.txtAnzeige->paste();
+    QCOMPARE(w.txtAnzeige->Text().size(), 1234);
+    QCOMPARE(w.lblZeichen->text(), QStringLiteral("1234 Zeichen"));
+    QCOMPARE(Lesetext, w.txtAnzeige->Text());
+}
+
+void TestMainWindow::aboutLineCycles()
+{
+    frmLesen w(Layout::Mini);
+    QCOMPARE(w.Timer3.interval(), 30000);
+    const QString credit = w.lblCopyright->text();
+    w.Timer3_Timer();
+    QCOMPARE(w.lblCopyright->text(), frmLesen::websiteAddress());
+    w.Timer3_Timer();
+    QCOMPARE(w.lblCopyright->text(), frmLesen::contactAddress());
+    w.Timer3_Timer();
+    QCOMPARE(w.lblCopyright->text(), credit);
+}
+
+void TestMainWindow::exitButtonUnloadsAfterDelay()
+{
+    auto *w = new frmLesen(Layout::Maxi);
+    w->show();
+    QPointer<frmLesen> guard(w);
+    w->cmdEnde->click();
+    QVERIFY(w->Timer2.isActive());
+    QCOMPARE(w->Timer2.interval(), 500);
+    QVERIFY(guard); // not at once
+    QTRY_VERIFY_WITH_TIMEOUT(!guard, 5000);
+}
+
+void TestMainWindow::helpOpens()
+{
+    frmLesen w(Layout::Maxi);
+    w.show();
+    w.menuItem("menuHilfe(1)")->trigger();
+    QWidget *help = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->windowTitle().contains("Hilfe") && top->isVisible())
+            help = top;
+    QVERIFY(help);
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,118 @@
+#include <QtTest>
+
+#include "platform/richtextbox.h"
+
+using namespace vk;
+
+// The field shows paragraphs, but every position the reading code sees counts a line break as CR LF.
+class TestRichTextBox : public QObject
+{
+    Q_OBJECT
+private slots:
+    void textUsesCrLf();
+    void caretAroundBreaks_data();
+    void caretAroundBreaks();
+    void selectionAcrossBreaks();
+    void selTextReplaces();
+    void lineFromChar();
+    void changeOnEveryEdit();
+};
+
+void TestRichTextBox::textUsesCrLf()
+{
+    RichTextBox box;
+    box.setText("Eins\r\nZwei\r\n\r\nDrei");
+    QCOMPARE(box.Text(), QStringLiteral("Eins\r\nZwei\r\n\r\nDrei"));
+    QCOMPARE(box.document()->blockCount(), 4);
+    box.setText("a\nb\rc");
+    QCOMPARE(box.Text(), QStringLiteral("a\r\nb\r\nc"));
+}
+
+void TestRichTextBox::caretAroundBreaks_data()
+{
+    // Text "ab\r\ncd\r\n\r\nef": CR LF positions 0..12.
+    QTest::addColumn<int>("set");
+    QTest::addColumn<int>("get");
+    QTest::addColumn<QString>("charAfterCaret");
+    QTest::newRow("start") << 0 << 0 << "a";
+    QTest::newRow("before CR") << 2 << 2 << "\r";
+    QTest::newRow("between CR and LF snaps to line end") << 3 << 2 << "\r";
+    QTest::newRow("after LF") << 4 << 4 << "c";
+    QTest::newRow("empty line") << 8 << 8 << "\r";
+    QTest::newRow("after empty line") << 10 << 10 << "e";
+    QTest::newRow("end") << 12 << 12 << "";
+    QTest::newRow("beyond end clamps") << 99 << 12 << "";
+}
+
+void TestRichTextBox::caretAroundBreaks()
+{
+    QFETCH(int, set);
+    QFETCH(int, get);
+    QFETCH(QString, charAfterCaret);
+    RichTextBox box;
+    box.setText("ab\r\ncd\r\n\r\nef");
+    box.setSelStart(set);
+    QCOMPARE(box.SelStart(), get);
+    QCOMPARE(box.SelLength(), 0);
+    QCOMPARE(box.Text().mid(box.SelStart(), 1), charAfterCaret);
+}
+
+void TestRichTextBox::selectionAcrossBreaks()
+{
+    RichTextBox box;
+    box.setText("ab\r\ncd\r\nef");
+    box.setSelStart(1);
+    box.setSelLength(6); // "b\r\ncd\r"
+    QCOMPARE(box.SelStart(), 1);
+    QCOMPARE(box.SelText(), QStringLiteral("b\r\ncd"));
+    QCOMPARE(box.SelLength(), 5); // a selection cannot end between CR and LF
+    box.setSelLength(7);
+    QCOMPARE(box.SelText(), QStringLiteral("b\r\ncd\r\n"));
+    QCOMPARE(box.SelLength(), 7);
+    // Round trip of SelStart over every position that is not inside a CR LF pair.
+    const QString text = box.Text();
+    for (int p = 0; p <= text.size(); ++p) {
+        if (p > 0 && text.at(p - 1) == '\r')
+            continue;
+        box.setSelStart(p);
+        QCOMPARE(box.SelStart(), p);
+    }
+}
+
+void TestRichTextBox::selTextReplaces()
+{
+    RichTextBox box;
+    box.setText("Hallo Welt");
+    box.setSelStart(6);
+    box.setSelLength(4);
+    box.setSelText("du\r\nda");
+    QCOMPARE(box.Text(), QStringLiteral("Hallo du\r\nda"));
+    QCOMPARE(box.SelStart(), 12);
+}
+
+void TestRichTextBox::lineFromChar()
+{
+    RichTextBox box;
+    box.resize(400, 300);
+    box.setText("eins\r\nzwei\r\n\r\ndrei");
+    box.show();
+    QCOMPARE(box.GetLineFromChar(0), 0);
+    QCOMPARE(box.GetLineFromChar(6), 1);
+    QCOMPARE(box.GetLineFromChar(12), 2);
+    QCOMPARE(box.GetLineFromChar(14), 3);
+}
+
+void TestRichTextBox::changeOnEveryEdit()
+{
+    RichTextBox box;
+    QSignalSpy spy(&box, &RichTextBox::Change);
+    box.setText("abc");
+    QVERIFY(spy.count() >= 1);
+    const int before = spy.count();
+    box.setSelStart(3);
+    box.setSelText("d");
+    QVERIFY(spy.count() > before);
+}
+
+QTEST_MAIN(TestRichTextBox)
+#include "tst_richtextbox.moc"
