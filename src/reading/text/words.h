@@ -28,6 +28,10 @@ QString Anzahl_W(QStringView text);
 // of paragraph and countdown reading (`Anzahl_W` <> "0"); a text that holds a word is never blank.
 bool holdsWord(QStringView text);
 
+// From this length on the whole-text count is skipped after loading a document and during countdown
+// reading (a click on the labels still counts).
+inline constexpr qsizetype kWholeTextCountLimit = 750000;
+
 // Reading-time factor F/D.
 struct ReadingFactor {
     int numerator;
