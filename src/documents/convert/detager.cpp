@@ -1,0 +1,990 @@
+#include "documents/convert/detager.h"
+
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <vector>
+
+namespace vk
+{
+
+namespace
+{
+
+constexpr char16_t kTab = 9, kLf = 10, kCr = 13, kBlank = 32, kNbsp = 160;
+const QString kCrLf = QStringLiteral("\r\n");
+
+inline bool isWhite(char16_t c)
+{
+    return c == kTab || c == kLf || c == kCr || c == kBlank || c == kNbsp;
+}
+// The two characters that the space removal drops.
+inline bool isBlankOrNbsp(char16_t c)
+{
+    return c == kBlank || c == kNbsp;
+}
+inline bool isBreak(char16_t c)
+{
+    return c == kCr || c == kLf;
+}
+
+// Upper-casing one character at a time keeps every position of the text valid ("ß" stays "ß").
+inline char16_t upperChar(char16_t c)
+{
+    if (c < 128)
+        return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;
+    const char32_t u = QChar::toUpper(char32_t(c));
+    return u > 0xFFFF ? c : char16_t(u);
+}
+
+QString upperCopy(QStringView text)
+{
+    QString out(text.size(), Qt::Uninitialized);
+    QChar *d = out.data();
+    for (qsizetype i = 0; i < text.size(); ++i)
+        d[i] = QChar(upperChar(text[i].unicode()));
+    return out;
+}
+
+void trimLeftWhite(QString &s)
+{
+    qsizetype k = 0;
+    while (k < s.size() && isWhite(s[k].unicode()))
+        ++k;
+    if (k)
+        s.remove(0, k);
+}
+
+void trimRightWhite(QString &s)
+{
+    qsizetype k = s.size();
+    while (k > 0 && isWhite(s[k - 1].unicode()))
+        --k;
+    s.truncate(k);
+}
+
+// First occurrence of a character from a position on. Remembers its last answer: the scanners ask
+// with rising positions, so a stretch without the character is searched once, not once per question.
+class CharFinder
+{
+public:
+    CharFinder(QStringView text, QChar c) : m_text(text), m_c(c) {}
+    qsizetype from(qsizetype p)
+    {
+        if (p >= m_text.size())
+            return -1;
+        if (m_query >= 0 && p >= m_query && (m_result < 0 || p <= m_result))
+            return m_result;
+        m_query = p;
+        m_result = m_text.indexOf(m_c, p);
+        return m_result;
+    }
+
+private:
+    QStringView m_text;
+    QChar m_c;
+    qsizetype m_query = -1;
+    qsizetype m_result = -1;
+};
+
+class SeqFinder
+{
+public:
+    SeqFinder(QStringView text, QStringView needle) : m_text(text), m_needle(needle) {}
+    qsizetype from(qsizetype p)
+    {
+        if (p >= m_text.size())
+            return -1;
+        if (m_query >= 0 && p >= m_query && (m_result < 0 || p <= m_result))
+            return m_result;
+        m_query = p;
+        m_result = m_text.indexOf(m_needle, p);
+        return m_result;
+    }
+
+private:
+    QStringView m_text;
+    QStringView m_needle;
+    qsizetype m_query = -1;
+    qsizetype m_result = -1;
+};
+
+// "&#" followed by one to three digits and ";" with a value below 256. j is the index of the "#".
+// Returns the number of characters from "#" to ";" or 0.
+inline qsizetype numericReference(QStringView s, qsizetype j, QChar &ch)
+{
+    const qsizetype n = s.size();
+    if (j >= n || s[j] != u'#')
+        return 0;
+    int value = 0;
+    int digits = 0;
+    qsizetype k = j + 1;
+    while (k < n && digits < 4) {
+        const char16_t c = s[k].unicode();
+        if (c < u'0' || c > u'9')
+            break;
+        value = value * 10 + (c - u'0');
+        ++digits;
+        ++k;
+    }
+    if (digits < 1 || digits > 3 || k >= n || s[k] != u';' || value >= 256)
+        return 0;
+    ch = windows1252Char(value);
+    return k - j + 1;
+}
+
+inline bool startsAt(QStringView s, qsizetype k, QStringView what)
+{
+    return k + what.size() <= s.size() && s.mid(k, what.size()) == what;
+}
+
+// Named entities decoded on the first pass (all but "&amp;"); k is the index after "&".
+// "&lt;", "&gt;", "&copy;" and "&reg;" come after "&amp;" in the order, so they also decode behind
+// an "&" that "&amp;" produced.
+struct Named {
+    QStringView name;
+    QStringView replacement;
+};
+
+inline qsizetype namedBeforeAmp(QStringView s, qsizetype k, QStringView &repl)
+{
+    if (k >= s.size())
+        return 0;
+    static const Named table[] = {
+        {u"nbsp;", u" "},      {u"quot;", u"\""},     {u"auml;", u"\u00e4"},
+        {u"Auml;", u"\u00c4"}, {u"ouml;", u"\u00f6"}, {u"Ouml;", u"\u00d6"},
+        {u"uuml;", u"\u00fc"}, {u"Uuml;", u"\u00dc"}, {u"szlig;", u"\u00df"},
+    };
+    const char16_t c = s[k].unicode();
+    for (const Named &e : table) {
+        if (e.name[0] == c && startsAt(s, k, e.name)) {
+            repl = e.replacement;
+            return e.name.size();
+        }
+    }
+    return 0;
+}
+
+inline qsizetype namedAfterAmp(QStringView s, qsizetype k, QStringView &repl)
+{
+    if (k >= s.size())
+        return 0;
+    static const Named table[] = {
+        {u"lt;", u"<"},
+        {u"gt;", u">"},
+        {u"copy;", u"Copyright"},
+        {u"reg;", u"Eingetragenes Warenzeichen"},
+    };
+    const char16_t c = s[k].unicode();
+    for (const Named &e : table) {
+        if (e.name[0] == c && startsAt(s, k, e.name)) {
+            repl = e.replacement;
+            return e.name.size();
+        }
+    }
+    return 0;
+}
+
+// Title removal in one forward sweep. The text is kept as a finished front part (out) and the
+// untouched rest of the source from L on; a removal only ever cuts the end of the front part and
+// skips source, so no character is moved twice.
+class TitleRemover
+{
+public:
+    explicit TitleRemover(const QString &src) : m_src(src), m_n(src.size()), m_gt(src, u'>') {}
+
+    QString run()
+    {
+        while (m_n - m_L > 1) {
+            const qsizetype fO = findUpper(u"TITLE", m_L);
+            if (fO < 0)
+                break;
+            const qsizetype gO = findUpper(u"/TITLE", fO + 6);
+            if (gO < 0)
+                break;
+
+            // Nearest "<" at or before f: in the source stretch, else the last one of the front part.
+            qsizetype s = -1;
+            const qsizetype ltInTail = QStringView(m_src).mid(m_L, fO - m_L + 1).lastIndexOf(u'<');
+            if (ltInTail >= 0)
+                s = toCur(m_L + ltInTail);
+            else if (!m_lts.empty())
+                s = m_lts.back();
+
+            const qsizetype bO = m_gt.from(gO);
+            bool remove = false;
+            if (s >= 0 && bO >= 0 && beginsWithTitle(s) && endsWithTitle(bO, s)) {
+                // d: first character of the title's text; e: its last one.
+                const qsizetype dO = QStringView(m_src).indexOf(u'>', fO);
+                const qsizetype d = toCur(dO) + 1;
+                qsizetype e;
+                const qsizetype ltBeforeG = QStringView(m_src).mid(fO, gO - fO + 1).lastIndexOf(u'<');
+                if (ltBeforeG >= 0)
+                    e = toCur(fO + ltBeforeG) - 1;
+                else
+                    e = s - 1;
+                remove = d < e;
+            }
+
+            if (remove) {
+                if (s >= m_out.size())
+                    moveToOut(toOrig(s));
+                else
+                    truncateOut(s);
+                m_L = bO + 1;
+                m_removed = true;
+                if (s <= m_memoEnd)
+                    m_memoS = -1;
+            } else {
+                moveToOut(std::min(gO + 7, m_n));
+            }
+        }
+        if (!m_removed)
+            return m_src;
+        m_out.append(QStringView(m_src).mid(m_L));
+        return m_out;
+    }
+
+private:
+    qsizetype curLen() const { return m_out.size() + (m_n - m_L); }
+    qsizetype toCur(qsizetype o) const { return m_out.size() + (o - m_L); }
+    qsizetype toOrig(qsizetype i) const { return m_L + (i - m_out.size()); }
+    char16_t at(qsizetype i) const
+    {
+        return i < m_out.size() ? m_out[i].unicode() : m_src[toOrig(i)].unicode();
+    }
+
+    void moveToOut(qsizetype origEnd)
+    {
+        if (origEnd <= m_L)
+            return;
+        const QStringView piece = QStringView(m_src).mid(m_L, origEnd - m_L);
+        const qsizetype base = m_out.size();
+        for (qsizetype k = piece.indexOf(u'<'); k >= 0; k = piece.indexOf(u'<', k + 1))
+            m_lts.push_back(base + k);
+        m_out.append(piece);
+        m_L = origEnd;
+    }
+
+    void truncateOut(qsizetype len)
+    {
+        m_out.truncate(len);
+        while (!m_lts.empty() && m_lts.back() >= len)
+            m_lts.pop_back();
+    }
+
+    qsizetype findUpper(QStringView pat, qsizetype from) const
+    {
+        const qsizetype m = pat.size();
+        const char16_t first = pat[0].unicode();
+        for (qsizetype i = std::max<qsizetype>(from, 0); i + m <= m_n; ++i) {
+            if (upperChar(m_src[i].unicode()) != first)
+                continue;
+            qsizetype j = 1;
+            while (j < m && upperChar(m_src[i + j].unicode()) == pat[j].unicode())
+                ++j;
+            if (j == m)
+                return i;
+        }
+        return -1;
+    }
+
+    // The characters from s on, blanks and no-break spaces left out and upper-cased, begin with
+    // "<TITLE>". Remembered per s until a removal touches the stretch that was looked at.
+    bool beginsWithTitle(qsizetype s)
+    {
+        if (s == m_memoS)
+            return m_memoResult;
+        static constexpr char16_t pat[] = u"<TITLE>";
+        int matched = 0;
+        qsizetype k = s;
+        const qsizetype len = curLen();
+        bool result = false;
+        for (; k < len; ++k) {
+            const char16_t c = at(k);
+            if (isBlankOrNbsp(c))
+                continue;
+            if (upperChar(c) != pat[matched])
+                break;
+            if (++matched == 7) {
+                result = true;
+                break;
+            }
+        }
+        m_memoS = s;
+        m_memoEnd = k;
+        m_memoResult = result;
+        return result;
+    }
+
+    // The characters from s to b, treated alike, end with "</TITLE>". Remembered per b.
+    bool endsWithTitle(qsizetype bO, qsizetype s)
+    {
+        // The answer holds for another s as long as the look stopped short of either s.
+        if (bO == m_endB && (s == m_endS || (!m_endHitBound && s <= m_endLow)))
+            return m_endResult;
+        static constexpr char16_t pat[] = u"</TITLE>";
+        int matched = 7;
+        qsizetype k = toCur(bO);
+        bool result = false;
+        for (; k >= s; --k) {
+            const char16_t c = at(k);
+            if (isBlankOrNbsp(c))
+                continue;
+            if (upperChar(c) != pat[matched])
+                break;
+            if (matched-- == 0) {
+                result = true;
+                break;
+            }
+        }
+        m_endB = bO;
+        m_endS = s;
+        m_endLow = k;
+        m_endHitBound = k < s;
+        m_endResult = result;
+        return result;
+    }
+
+    const QString &m_src;
+    const qsizetype m_n;
+    QString m_out;
+    qsizetype m_L = 0;
+    std::vector<qsizetype> m_lts;
+    bool m_removed = false;
+    CharFinder m_gt;
+
+    qsizetype m_memoS = -1;
+    qsizetype m_memoEnd = -1;
+    bool m_memoResult = false;
+
+    qsizetype m_endB = -1;
+    qsizetype m_endS = -1;
+    qsizetype m_endLow = -1;
+    bool m_endHitBound = false;
+    bool m_endResult = false;
+};
+
+// A tag prepared for inspection: no line breaks, no blanks outside double quotes, upper-cased.
+QString preparedTag(const QString &tag)
+{
+    return upperCopy(DeTager::RemoveSpaces(DeTager::RemoveLineBreaks(tag), QStringLiteral("\"")));
+}
+
+struct BusyGuard {
+    explicit BusyGuard(bool &b) : busy(b) { busy = true; }
+    ~BusyGuard() { busy = false; }
+    bool &busy;
+};
+
+} // namespace
+
+QChar windows1252Char(int code)
+{
+    static const char16_t high[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    };
+    if (code >= 0x80 && code < 0xA0)
+        return QChar(high[code - 0x80]);
+    return QChar(char16_t(code));
+}
+
+void appendDecodedEntities(QString &out, QStringView s)
+{
+    qsizetype amp = s.indexOf(u'&');
+    if (amp < 0) {
+        out.append(s);
+        return;
+    }
+    const qsizetype n = s.size();
+    qsizetype i = 0;
+    while (i < n) {
+        if (amp < 0) {
+            out.append(s.mid(i));
+            break;
+        }
+        if (amp > i)
+            out.append(s.mid(i, amp - i));
+        i = amp;
+        QStringView repl;
+        QChar ch;
+        qsizetype len;
+        if ((len = namedBeforeAmp(s, i + 1, repl)) || (len = namedAfterAmp(s, i + 1, repl))) {
+            out.append(repl);
+            i += 1 + len;
+        } else if (startsAt(s, i, u"&amp;")) {
+            // The "&" that "&amp;" leaves can start an entity that is decoded later in the order.
+            const qsizetype k = i + 5;
+            if ((len = namedAfterAmp(s, k, repl))) {
+                out.append(repl);
+                i = k + len;
+            } else if ((len = numericReference(s, k, ch))) {
+                out.append(ch);
+                i = k + len;
+            } else {
+                out.append(u'&');
+                i = k;
+            }
+        } else if ((len = numericReference(s, i + 1, ch))) {
+            out.append(ch);
+            i += 1 + len;
+        } else {
+            out.append(u'&');
+            i += 1;
+        }
+        amp = i < n ? s.indexOf(u'&', i) : -1;
+    }
+}
+
+QString decodeHtmlBytes(const QByteArray &bytes)
+{
+    QByteArrayView data(bytes);
+    if (data.startsWith("\xEF\xBB\xBF"))
+        data = data.sliced(3);
+    {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString text = utf8.decode(data);
+        if (!utf8.hasError())
+            return text;
+    }
+    const qsizetype n = data.size();
+    const auto *p = reinterpret_cast<const unsigned char *>(data.data());
+    QString out;
+    out.reserve(n);
+    auto cont = [&](qsizetype k, unsigned lo = 0x80, unsigned hi = 0xBF) {
+        return k < n && p[k] >= lo && p[k] <= hi;
+    };
+    qsizetype i = 0;
+    while (i < n) {
+        const unsigned b = p[i];
+        if (b < 0x80) {
+            out.append(QChar(char16_t(b)));
+            ++i;
+            continue;
+        }
+        char32_t cp = 0;
+        int len = 0;
+        if (b >= 0xC2 && b <= 0xDF && cont(i + 1)) {
+            cp = ((b & 0x1F) << 6) | (p[i + 1] & 0x3F);
+            len = 2;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            const unsigned lo = b == 0xE0 ? 0xA0 : 0x80;
+            const unsigned hi = b == 0xED ? 0x9F : 0xBF;
+            if (cont(i + 1, lo, hi) && cont(i + 2)) {
+                cp = ((b & 0x0F) << 12) | ((p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F);
+                len = 3;
+            }
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            const unsigned lo = b == 0xF0 ? 0x90 : 0x80;
+            const unsigned hi = b == 0xF4 ? 0x8F : 0xBF;
+            if (cont(i + 1, lo, hi) && cont(i + 2) && cont(i + 3)) {
+                cp = ((b & 0x07) << 18) | ((p[i + 1] & 0x3F) << 12) | ((p[i + 2] & 0x3F) << 6) |
+                     (p[i + 3] & 0x3F);
+                len = 4;
+            }
+        }
+        if (len == 0) {
+            out.append(windows1252Char(int(b)));
+            ++i;
+            continue;
+        }
+        if (cp > 0xFFFF) {
+            out.append(QChar(QChar::highSurrogate(cp)));
+            out.append(QChar(QChar::lowSurrogate(cp)));
+        } else {
+            out.append(QChar(char16_t(cp)));
+        }
+        i += len;
+    }
+    return out;
+}
+
+DeTager::DeTager() = default;
+DeTager::~DeTager() = default;
+
+DeTager &DeTager::module()
+{
+    static DeTager instance;
+    return instance;
+}
+
+DeTagResult DeTag(DeTagOptions &options)
+{
+    return DeTager::module().DeTag(options);
+}
+
+DeTagResult DeTager::DeTag(DeTagOptions &options)
+{
+    if (Busy)
+        return DeTagResult();
+    BusyGuard guard(Busy);
+
+    static constexpr char16_t white[] = {kTab, kLf, kCr, kBlank, kNbsp};
+    WhiteSpace = QString::fromUtf16(white, 5);
+    ResultText.PlainText.clear();
+    ChunkCount = 0;
+    Marker = options.MarkerText;
+    ChunkLength = options.ChunkSize;
+    if (ChunkLength < 1 || ChunkLength > 500000)
+        return DeTagResult();
+
+    // Places 0 .. Len / ChunkLength + 10, the quotient rounded half to even.
+    const qsizetype len = options.Source.size();
+    qsizetype q = len / ChunkLength;
+    const qsizetype r = len % ChunkLength;
+    if (2 * r > ChunkLength || (2 * r == ChunkLength && (q & 1)))
+        ++q;
+    Chunks = QList<QString>();
+    Chunks.resize(q + 10 + 1);
+
+    options.Source = RemoveTitle(options.Source, options.StripMarkup);
+
+    if (options.StripMarkup) {
+        StripTags(options.Source, options.TagHook);
+        for (qint32 i = 0; i < ChunkCount; ++i)
+            NormalizeChunk(i);
+        qsizetype total = 0;
+        for (qint32 i = 0; i < ChunkCount; ++i)
+            total += Chunks[i].size();
+        QString joined;
+        joined.reserve(total);
+        for (qint32 i = 0; i < ChunkCount; ++i)
+            joined.append(Chunks[i]);
+        ResultText.PlainText = std::move(joined);
+    } else {
+        ScanTags(options.Source);
+    }
+    return ResultText;
+}
+
+QString DeTager::RemoveTitle(const QString &text, bool strip)
+{
+    if (!strip || text.isEmpty())
+        return text;
+    return TitleRemover(text).run();
+}
+
+QString DeTager::RemoveSpaces(const QString &text, const QString &quote)
+{
+    if (text.isEmpty())
+        return QString();
+    QString out;
+    out.reserve(text.size());
+    // A quote string of more than one character never equals a single character: no quoted parts.
+    const bool quoted = quote.size() == 1;
+    const QChar q = quoted ? quote[0] : QChar();
+    bool inside = false;
+    for (const QChar c : text) {
+        if (quoted && c == q) {
+            inside = !inside;
+            out.append(c);
+        } else if (inside || !isBlankOrNbsp(c.unicode())) {
+            out.append(c);
+        }
+    }
+    return out;
+}
+
+QString DeTager::DecodeEntities(const QString &text)
+{
+    if (!text.contains(u'&'))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    appendDecodedEntities(out, text);
+    return out;
+}
+
+QString DeTager::DecodeNumericEntities(const QString &text)
+{
+    qsizetype amp = text.indexOf(u'&');
+    if (amp < 0)
+        return text;
+    QString out;
+    out.reserve(text.size());
+    const QStringView s(text);
+    qsizetype i = 0;
+    while (amp >= 0) {
+        out.append(s.mid(i, amp - i));
+        QChar ch;
+        if (const qsizetype len = numericReference(s, amp + 1, ch)) {
+            out.append(ch);
+            i = amp + 1 + len;
+        } else {
+            out.append(u'&');
+            i = amp + 1;
+        }
+        amp = s.indexOf(u'&', i);
+    }
+    out.append(s.mid(i));
+    return out;
+}
+
+QString DeTager::ReplaceAll(const QString &text, const QString &search, const QString &replacement)
+{
+    // The search runs to the very end of the text, so a one-character search string is also
+    // replaced in the last place; an empty one would never end and changes nothing.
+    if (search.isEmpty())
+        return text;
+    qsizetype pos = text.indexOf(search);
+    if (pos < 0)
+        return text;
+    QString out;
+    out.reserve(text.size() + replacement.size());
+    qsizetype i = 0;
+    while (pos >= 0) {
+        out.append(QStringView(text).mid(i, pos - i));
+        out.append(replacement);
+        i = pos + search.size();
+        pos = text.indexOf(search, i);
+    }
+    out.append(QStringView(text).mid(i));
+    return out;
+}
+
+QString DeTager::RemoveLineBreaks(const QString &text)
+{
+    if (!text.contains(QChar(kCr)) && !text.contains(QChar(kLf)))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text)
+        if (!isBreak(c.unicode()))
+            out.append(c);
+    return out;
+}
+
+QString DeTager::EncodeEntities(const QString &text)
+{
+    QString t = ReplaceAll(text, QStringLiteral("&"), QStringLiteral("&amp;"));
+    t = ReplaceAll(t, QStringLiteral("\""), QStringLiteral("&quot;"));
+    t = ReplaceAll(t, QStringLiteral("\u00e4"), QStringLiteral("&auml;"));
+    t = ReplaceAll(t, QStringLiteral("\u00c4"), QStringLiteral("&Auml;"));
+    t = ReplaceAll(t, QStringLiteral("\u00f6"), QStringLiteral("&ouml;"));
+    t = ReplaceAll(t, QStringLiteral("\u00d6"), QStringLiteral("&Ouml;"));
+    t = ReplaceAll(t, QStringLiteral("\u00fc"), QStringLiteral("&uuml;"));
+    t = ReplaceAll(t, QStringLiteral("\u00dc"), QStringLiteral("&Uuml;"));
+    t = ReplaceAll(t, QStringLiteral("\u00df"), QStringLiteral("&szlig;"));
+    t = ReplaceAll(t, QStringLiteral("<"), QStringLiteral("&lt;"));
+    t = ReplaceAll(t, QStringLiteral(">"), QStringLiteral("&gt;"));
+    return t;
+}
+
+QString DeTager::GetAttribute(const QString &tag, const QString &name)
+{
+    const QString upper = upperCopy(tag);
+    const QString key = upperCopy(name);
+    if (key.isEmpty())
+        return QString();
+    const qsizetype n = tag.size();
+
+    // First match outside double-quoted parts.
+    qsizetype p = -1;
+    qsizetype scanned = 0;
+    bool inside = false;
+    for (qsizetype from = 0;;) {
+        const qsizetype m = upper.indexOf(key, from);
+        if (m < 0)
+            return QString();
+        for (; scanned < m; ++scanned)
+            if (tag[scanned] == u'"')
+                inside = !inside;
+        if (!inside) {
+            p = m;
+            break;
+        }
+        from = m + 1;
+    }
+
+    qsizetype k = p + key.size();
+    while (k < n && isWhite(tag[k].unicode()))
+        ++k;
+    if (k >= n || tag[k] != u'=')
+        return QString();
+    ++k;
+    while (k < n && isWhite(tag[k].unicode()))
+        ++k;
+    if (k < n && tag[k] == u'"') {
+        const qsizetype close = tag.indexOf(u'"', k + 1);
+        if (close < 0)
+            return QString();
+        return tag.mid(k + 1, close - k - 1);
+    }
+
+    const QString value = tag.mid(k);
+    const qsizetype dot = value.indexOf(u'.');
+    if (dot < 0)
+        return value;
+    qsizetype end = dot + 1;
+    while (end < value.size() && value[end] != u' ' && value[end] != u'>')
+        ++end;
+    const qsizetype hash = value.indexOf(u'#', value.lastIndexOf(u'.'));
+    if (hash >= 0 && hash >= end)
+        return QString();
+    return value.left(end);
+}
+
+QString DeTager::GetEmbedSrc(const QString &tag)
+{
+    if (tag.size() <= 14)
+        return QString();
+    const QString p = preparedTag(tag);
+    if ((p.startsWith(u"<EMBED") || p.startsWith(u"<BGSOUND")) && p.contains(u"SRC="))
+        return GetAttribute(tag, QStringLiteral("SRC"));
+    return QString();
+}
+
+QString DeTager::GetFrameSrc(const QString &tag)
+{
+    if (tag.size() <= 15)
+        return QString();
+    const QString p = preparedTag(tag);
+    if (p.startsWith(u"<FRAME") && p.contains(u"SRC="))
+        return GetAttribute(tag, QStringLiteral("SRC"));
+    return QString();
+}
+
+QString DeTager::GetLinkHref(const QString &tag)
+{
+    if (tag.size() <= 13)
+        return QString();
+    const QString p = preparedTag(tag);
+    if (p.startsWith(u"<LINK") && p.contains(u"HREF="))
+        return GetAttribute(tag, QStringLiteral("HREF"));
+    return QString();
+}
+
+QString DeTager::GetAnchorName(const QString &tag)
+{
+    if (tag.size() <= 8)
+        return QString();
+    const QString p = preparedTag(tag);
+    if (p.startsWith(u"<A") && p.contains(u"NAME="))
+        return GetAttribute(tag, QStringLiteral("NAME"));
+    return QString();
+}
+
+QString DeTager::GetMetaInfo(const QString &tag)
+{
+    if (tag.size() < 30)
+        return QString();
+    const QString p = preparedTag(tag);
+    if (!p.startsWith(u"<META") || !p.contains(u"CONTENT"))
+        return QString();
+    if (p.contains(u"HTTP-EQUIV") && p.contains(u"REFRESH") && p.contains(u"URL"))
+        return GetMetaContent(tag);
+    if (p.startsWith(u"<METANAME="))
+        return DecodeEntities(GetMetaContent(tag));
+    return QString();
+}
+
+QString DeTager::GetMetaContent(const QString &tag)
+{
+    const QString value = GetAttribute(tag, QStringLiteral("CONTENT"));
+    const qsizetype eq = value.indexOf(u'=');
+    if (eq < 0)
+        return value;
+    qsizetype k = eq + 1;
+    while (k < value.size() && isWhite(value[k].unicode()))
+        ++k;
+    return value.mid(k);
+}
+
+QString DeTager::CheckTag(const QString &tag)
+{
+    const QString upper = upperCopy(tag);
+    if (upper.contains(u"EMBED") || upper.contains(u"BGSOUND"))
+        (void)GetEmbedSrc(tag);
+    return QString();
+}
+
+void DeTager::ScanTags(const QString &text)
+{
+    const QStringView s(text);
+    const qsizetype n = s.size();
+    CharFinder lts(s, u'<');
+    CharFinder gts(s, u'>');
+    qsizetype pos = 0;
+    while (pos < n - 1) {
+        const qsizetype lt = lts.from(pos);
+        if (lt < 0)
+            return;
+        const qsizetype gt = gts.from(lt);
+        if (gt < 0)
+            return;
+        const qsizetype nx = lts.from(lt + 1);
+        if (nx < 0 || nx > gt) {
+            CheckTag(text.mid(lt, gt - lt + 1));
+            pos = gt + 1;
+        } else {
+            pos = lt + 1;
+        }
+    }
+}
+
+void DeTager::StripTags(const QString &text, bool tagHook)
+{
+    if (text.isEmpty())
+        return;
+    const QStringView s(text);
+    const qsizetype n = s.size();
+    QString work;
+    work.reserve(qsizetype(ChunkLength) + 256);
+    CharFinder lts(s, u'<');
+    CharFinder gts(s, u'>');
+    SeqFinder commentEnds(s, u"-->");
+    SeqFinder commentStarts(s, u"<!--");
+
+    auto appendDecoded = [&](qsizetype from, qsizetype to) {
+        if (from < to)
+            appendDecodedEntities(work, s.mid(from, to - from));
+    };
+    auto cut = [&] {
+        if (work.size() > ChunkLength)
+            StoreChunks(work, false);
+    };
+
+    qsizetype pos = 0;
+    qsizetype seg = 0;
+    while (pos < n - 1) {
+        const qsizetype lt = lts.from(pos);
+        if (lt < 0) {
+            appendDecoded(seg, n);
+            StoreChunks(work, true);
+            return;
+        }
+        qsizetype gt = gts.from(lt);
+        if (gt < 0) {
+            appendDecoded(seg, n);
+            StoreChunks(work, true);
+            return;
+        }
+        const qsizetype nx = lts.from(lt + 1);
+        if (nx < 0 || nx > gt) {
+            if (tagHook)
+                CheckTag(text.mid(lt, gt - lt + 1));
+            if (seg < lt) {
+                appendDecoded(seg, lt);
+                cut();
+            }
+        } else {
+            const qsizetype ce = commentEnds.from(lt + 4);
+            const qsizetype cs = commentStarts.from(lt + 4);
+            if (startsAt(s, lt, u"<!--") && ce >= 0 && (cs < 0 || ce < cs)) {
+                if (seg < lt) {
+                    appendDecoded(seg, lt);
+                    cut();
+                }
+                gt = ce + 2;
+            } else {
+                appendDecoded(seg, lt);
+                work.append(kCrLf);
+                work.append(Marker);
+                work.append(s.mid(lt, gt - lt + 1));
+                work.append(Marker);
+                work.append(kCrLf);
+                cut();
+            }
+        }
+        pos = gt + 1;
+        seg = pos;
+    }
+    appendDecoded(seg, n);
+    StoreChunks(work, true);
+}
+
+void DeTager::ensurePlace(qint32 index)
+{
+    if (index < Chunks.size())
+        return;
+    // More chunks than the places left: grow geometrically so the array holds them all.
+    const qsizetype places = std::max<qsizetype>(qsizetype(index) + 11, Chunks.size() * 2);
+    Chunks.resize(places);
+}
+
+void DeTager::StoreChunks(QString &work, bool flush)
+{
+    if (Chunks.size() - 1 < qsizetype(ChunkCount) + 3) {
+        const qsizetype places = qsizetype(ChunkCount) + 11;
+        if (Chunks.capacity() < places)
+            Chunks.reserve(std::max(places, Chunks.capacity() * 2));
+        Chunks.resize(places);
+    }
+    const qsizetype len = work.size();
+    qsizetype i = 0;
+    while (len - i > ChunkLength) {
+        ensurePlace(ChunkCount);
+        Chunks[ChunkCount] = work.mid(i, ChunkLength);
+        ++ChunkCount;
+        i += ChunkLength;
+    }
+    if (i > 0)
+        work.remove(0, i);
+    if (flush) {
+        ensurePlace(ChunkCount);
+        Chunks[ChunkCount] = work;
+        ++ChunkCount;
+    }
+}
+
+void DeTager::NormalizeChunk(qint32 index)
+{
+    QString part = std::move(Chunks[index]);
+    if (index == 0) {
+        trimLeftWhite(part);
+    } else {
+        QString &prev = Chunks[index - 1];
+        if (prev.isEmpty()) {
+            // The chunk before was all whitespace behind a line break (or the document's leading
+            // whitespace) and has been eaten: that whitespace run goes on here.
+            trimLeftWhite(part);
+        } else if (prev.size() > 1 && isBreak(prev.back().unicode())) {
+            trimRightWhite(prev);
+            prev.append(kCrLf);
+            trimLeftWhite(part);
+        } else {
+            qsizetype k = 0;
+            while (k < part.size() && part[k] == QChar(kBlank))
+                ++k;
+            if (k < part.size() && isBreak(part[k].unicode())) {
+                prev.append(kCrLf);
+                trimLeftWhite(part);
+            }
+        }
+    }
+
+    // Every line break with all whitespace behind it becomes one CR LF (a one-character chunk is
+    // left as it is).
+    if (part.size() >= 2) {
+        const QStringView v(part);
+        qsizetype k = 0;
+        while (k < v.size() && !isBreak(v[k].unicode()))
+            ++k;
+        if (k < v.size()) {
+            QString out;
+            out.reserve(v.size() + 16);
+            out.append(v.left(k));
+            while (k < v.size()) {
+                const char16_t c = v[k].unicode();
+                if (isBreak(c)) {
+                    out.append(kCrLf);
+                    ++k;
+                    while (k < v.size() && isWhite(v[k].unicode()))
+                        ++k;
+                } else {
+                    qsizetype e = k + 1;
+                    while (e < v.size() && !isBreak(v[e].unicode()))
+                        ++e;
+                    out.append(v.mid(k, e - k));
+                    k = e;
+                }
+            }
+            part = std::move(out);
+        }
+    }
+    Chunks[index] = std::move(part);
+}
+
+} // namespace vk
