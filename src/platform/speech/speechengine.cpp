@@ -1,135 +1,687 @@
 #include "speechengine.h"
 
-#include <QHash>
-#include <QRegularExpression>
+#include "speechsink.h"
+#include "speechtags.h"
+#include "speechvoices.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTimer>
 
-// Interim engine: keeps the timing behaviour of speech (status, started, word, finished) without audio.
+#include <espeak-ng/speak_lib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <future>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
 namespace vk
 {
 
 namespace
 {
-struct FakeJob {
-    quint64 id;
-    QString text;
+
+constexpr int sampleRate = SpeechSink::sampleRate;
+// How far synthesis may run ahead of playback; keeps a long text from filling memory.
+constexpr size_t maxSamplesAhead = sampleRate;
+
+struct WordMark {
+    int offset; // samples into the chunk
+    int position;
+    int length;
 };
-QList<FakeJob> g_queue;
-QTimer *g_timer = nullptr;
-int g_wordIndex = 0;
-QList<QPair<int, int>> g_words;
-quint64 g_nextId = 1;
-double g_volume = 1.0;
+
+struct Chunk {
+    quint64 job = 0;
+    std::vector<qint16> samples;
+    std::vector<WordMark> words;
+    bool last = false; // the job's final chunk
+};
+
+struct WorkItem {
+    quint64 job = 0;
+    ParsedSpeech parsed;
+    EspeakVoice voice;
+    std::shared_ptr<std::promise<SpeechEngine::SynthesisTiming>> measurement;
+};
+
+// State of one espeak_Synth call, for the callback.
+struct SynthCall {
+    quint64 job = 0;
+    const SpeechSegment *segment = nullptr;
+    const SpokenText *spoken = nullptr;
+    std::vector<int> codePointStart;                    // UTF-16 index of each code point of spoken->text
+    qint64 produced = 0;                                // samples of this call so far
+    std::vector<std::pair<int, WordMark>> pendingWords; // sample within the call, mark
+    bool measureOnly = false;
+    bool aborted = false;
+};
+
 } // namespace
+
+struct SpeechEngine::Private {
+    SpeechEngine *q = nullptr;
+
+    // Shared with the engine thread.
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<WorkItem> work;
+    std::deque<Chunk> audio;
+    size_t audioSamples = 0;
+    std::set<quint64> cancelled;
+    std::atomic<quint64> cancelledUpTo{0};
+    std::atomic<bool> quit{false};
+    std::atomic<bool> pumpPosted{false};
+    std::thread thread;
+
+    // GUI thread only.
+    struct Job {
+        quint64 id;
+        bool startMarked = false; // its start mark is in the sink's stream
+        bool started = false;     // started() went out
+    };
+    enum class MarkKind { Start, Word, End };
+    struct Mark {
+        qint64 at;
+        quint64 job;
+        int position;
+        int length;
+        MarkKind kind;
+    };
+    struct Piece {
+        qint64 start;
+        Chunk chunk;
+    };
+    std::deque<Job> jobs;
+    std::deque<Mark> marks;
+    std::deque<Piece> inSink; // written, maybe not yet played: put back when a stop flushes the sink
+    qint64 written = 0;
+    qint64 lastPlayed = 0;
+    quint64 nextId = 1;
+    int lastStatus = 0;
+    double volume = 1.0;
+    std::unique_ptr<SpeechSink> sink;
+    QTimer *timer = nullptr;
+
+    // Engine thread only.
+    SynthCall *call = nullptr;
+    QByteArray voiceKey;
+
+    bool isCancelled(quint64 job)
+    {
+        if (job <= cancelledUpTo.load())
+            return true;
+        std::lock_guard lock(mutex);
+        return cancelled.count(job) > 0;
+    }
+
+    Job *findJob(quint64 id)
+    {
+        for (Job &j : jobs)
+            if (j.id == id)
+                return &j;
+        return nullptr;
+    }
+
+    // ---- engine thread ---------------------------------------------------------------------------
+
+    static int synthCallback(short *wav, int count, espeak_EVENT *events);
+
+    void run()
+    {
+        // Without voice data espeak_Synth fails and every job ends at once, silently.
+        espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 40, nullptr, 0);
+        espeak_SetSynthCallback(&Private::synthCallback);
+        for (;;) {
+            WorkItem item;
+            {
+                std::unique_lock lock(mutex);
+                wake.wait(lock, [&] { return quit || !work.empty(); });
+                if (quit)
+                    return;
+                item = std::move(work.front());
+                work.pop_front();
+            }
+            if (item.measurement) {
+                item.measurement->set_value(measure(item));
+                continue;
+            }
+            if (!isCancelled(item.job))
+                synthesize(item, false);
+            if (!isCancelled(item.job)) {
+                Chunk end;
+                end.job = item.job;
+                end.last = true;
+                push(std::move(end));
+            }
+            std::lock_guard lock(mutex);
+            cancelled.erase(cancelled.begin(), cancelled.upper_bound(item.job));
+        }
+    }
+
+    SpeechEngine::SynthesisTiming measure(const WorkItem &item)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        const qint64 samples = synthesize(item, true);
+        return {clock.nsecsElapsed() / 1e6, samples * 1000.0 / sampleRate};
+    }
+
+    void applyVoice(const EspeakVoice &voice, SpeechStyle style)
+    {
+        QByteArray variant;
+        if (style == SpeechStyle::Whisper)
+            variant = voice.female ? "+whisperf" : "+whisper";
+        else if (voice.female)
+            variant = "+f2";
+        const QByteArray key = voice.name + '|' + voice.language + variant;
+        if (key == voiceKey)
+            return;
+        voiceKey = key;
+        QByteArray base = voice.name;
+        if (base.isEmpty()) {
+            espeak_VOICE spec{};
+            spec.languages = voice.language.constData();
+            spec.gender = voice.female ? 2 : 1;
+            espeak_SetVoiceByProperties(&spec);
+            if (variant.isEmpty() || variant == "+f2")
+                return;
+            const espeak_VOICE *current = espeak_GetCurrentVoice();
+            if (!current || !current->identifier)
+                return;
+            base = QByteArray(current->identifier).split('+').value(0);
+        }
+        if (espeak_SetVoiceByName((base + variant).constData()) != EE_OK)
+            espeak_SetVoiceByName(base.constData());
+    }
+
+    void applyParameters(const SpeechSegment &segment, bool female)
+    {
+        const SpeechState &s = segment.state;
+        int pitch = s.pitchHz > 0 ? espeakPitchForHz(s.pitchHz, female) : 50;
+        int rate = s.wordsPerMinute > 0 ? espeakRateForWpm(s.wordsPerMinute) : espeakRATE_NORMAL;
+        int volume = s.volume >= 0 ? espeakVolumeFor(s.volume) : 100;
+        int range = s.style == SpeechStyle::Monotone ? 0 : 50;
+        if (segment.emphasis) {
+            // Stress: higher, louder, a little slower, with more melody.
+            pitch = qMin(100, pitch + 15);
+            volume = qMin(200, volume * 14 / 10 + 5);
+            rate = qMax(80, rate * 85 / 100);
+            if (range > 0)
+                range = 75;
+        }
+        espeak_SetParameter(espeakPITCH, pitch, 0);
+        espeak_SetParameter(espeakRATE, rate, 0);
+        espeak_SetParameter(espeakVOLUME, volume, 0);
+        espeak_SetParameter(espeakRANGE, range, 0);
+    }
+
+    // Returns the number of samples produced.
+    qint64 synthesize(const WorkItem &item, bool measureOnly)
+    {
+        qint64 total = 0;
+        const QString language = QString::fromLatin1(item.voice.language);
+        for (const SpeechSegment &segment : item.parsed.segments) {
+            if (segment.text.trimmed().isEmpty())
+                continue;
+            applyVoice(item.voice, segment.state.style);
+            applyParameters(segment, item.voice.female);
+            const SpokenText spoken = spokenTextFor(segment.text, segment.state.context, language);
+
+            SynthCall c;
+            c.job = item.job;
+            c.segment = &segment;
+            c.spoken = &spoken;
+            c.measureOnly = measureOnly;
+            for (int i = 0; i < spoken.text.size(); ++i) {
+                c.codePointStart.push_back(i);
+                if (spoken.text.at(i).isHighSurrogate() && i + 1 < spoken.text.size())
+                    ++i;
+            }
+            const QByteArray utf8 = spoken.text.toUtf8();
+            call = &c;
+            espeak_Synth(utf8.constData(), size_t(utf8.size()) + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8,
+                         nullptr, nullptr);
+            call = nullptr;
+            total += c.produced;
+            if (!measureOnly && !c.pendingWords.empty() && !c.aborted) {
+                // Words announced past the last sample: they start where the audio ends.
+                Chunk rest;
+                rest.job = item.job;
+                for (auto &[sample, mark] : c.pendingWords)
+                    rest.words.push_back({0, mark.position, mark.length});
+                push(std::move(rest));
+            }
+            if (c.aborted || quit)
+                break;
+        }
+        return total;
+    }
+
+    WordMark wordMark(const SynthCall &c, int textPosition, int length) const
+    {
+        const int cps = int(c.codePointStart.size());
+        const int cp = qBound(0, textPosition - 1, qMax(0, cps - 1));
+        const int cpEnd = qBound(cp + 1, cp + qMax(1, length), qMax(cp + 1, cps));
+        const int u16 = cps ? c.codePointStart[cp] : 0;
+        const int u16End = cpEnd < cps ? c.codePointStart[cpEnd] : int(c.spoken->text.size());
+        const QList<int> &source = c.spoken->source;
+        if (source.isEmpty())
+            return {0, c.segment->position, 0};
+        const int from = source.value(u16, 0);
+        const int to = source.value(qMax(u16, u16End - 1), from) + 1;
+        return {0, c.segment->position + from, qMax(0, to - from)};
+    }
+
+    int onSamples(short *wav, int count, espeak_EVENT *events)
+    {
+        SynthCall *c = call;
+        if (!c)
+            return 0;
+        if (quit || (!c->measureOnly && isCancelled(c->job))) {
+            c->aborted = true;
+            return 1;
+        }
+        for (espeak_EVENT *e = events; e && e->type != espeakEVENT_LIST_TERMINATED; ++e) {
+            // espeak also reports empty words at position 0 (after a change of voice): not words.
+            if (e->type == espeakEVENT_WORD && e->text_position > 0 && e->length > 0 && !c->measureOnly) {
+                const int sample = e->sample > 0 ? e->sample : e->audio_position * sampleRate / 1000;
+                c->pendingWords.push_back({sample, wordMark(*c, e->text_position, e->length)});
+            }
+        }
+        if (c->measureOnly) {
+            c->produced += qMax(0, count);
+            return 0;
+        }
+        if (count <= 0 || !wav)
+            return 0;
+
+        Chunk chunk;
+        chunk.job = c->job;
+        chunk.samples.assign(wav, wav + count);
+        const qint64 end = c->produced + count;
+        auto it = c->pendingWords.begin();
+        while (it != c->pendingWords.end()) {
+            if (it->first < end) {
+                WordMark m = it->second;
+                m.offset = int(qMax<qint64>(0, it->first - c->produced));
+                chunk.words.push_back(m);
+                it = c->pendingWords.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        std::stable_sort(chunk.words.begin(), chunk.words.end(),
+                         [](const WordMark &a, const WordMark &b) { return a.offset < b.offset; });
+        c->produced = end;
+        push(std::move(chunk));
+
+        // Keep only about a second ahead of playback: the rest of a long text waits here.
+        std::unique_lock lock(mutex);
+        wake.wait(lock, [&] {
+            return quit || audioSamples <= maxSamplesAhead || c->job <= cancelledUpTo.load() ||
+                   cancelled.count(c->job) > 0;
+        });
+        return 0;
+    }
+
+    void push(Chunk &&chunk)
+    {
+        {
+            std::lock_guard lock(mutex);
+            audioSamples += chunk.samples.size();
+            audio.push_back(std::move(chunk));
+        }
+        if (!pumpPosted.exchange(true))
+            QMetaObject::invokeMethod(
+                q, [this] { pump(); }, Qt::QueuedConnection);
+    }
+
+    // ---- GUI thread ------------------------------------------------------------------------------
+
+    void pump()
+    {
+        pumpPosted = false;
+        writeToSink();
+        advancePlayback();
+        if (jobs.empty() && timer->isActive())
+            timer->stop();
+    }
+
+    bool ensureSinkStarted()
+    {
+        if (sink->isStarted())
+            return true;
+        written = 0;
+        lastPlayed = 0;
+        if (sink->start())
+            return true;
+        // The device refused: speak silently from now on.
+        sink = SpeechSink::createSilent();
+        return sink->start();
+    }
+
+    void writeToSink()
+    {
+        for (;;) {
+            Chunk piece;
+            {
+                std::lock_guard lock(mutex);
+                if (audio.empty())
+                    break;
+                Chunk &front = audio.front();
+                if (!findJob(front.job)) {
+                    audioSamples -= front.samples.size();
+                    audio.pop_front();
+                    continue;
+                }
+                if (!ensureSinkStarted())
+                    break;
+                const int free = sink->samplesFree();
+                const int size = int(front.samples.size());
+                if (size > 0 && free <= 0)
+                    break;
+                const int take = qMin(size, free);
+                piece.job = front.job;
+                if (take == size) {
+                    piece = std::move(front);
+                    audio.pop_front();
+                } else {
+                    piece.samples.assign(front.samples.begin(), front.samples.begin() + take);
+                    front.samples.erase(front.samples.begin(), front.samples.begin() + take);
+                    std::vector<WordMark> later;
+                    for (WordMark m : front.words) {
+                        if (m.offset < take) {
+                            piece.words.push_back(m);
+                        } else {
+                            m.offset -= take;
+                            later.push_back(m);
+                        }
+                    }
+                    front.words = std::move(later);
+                }
+                audioSamples -= piece.samples.size();
+            }
+            wake.notify_all();
+            writePiece(std::move(piece));
+        }
+    }
+
+    void writePiece(Chunk &&piece)
+    {
+        const quint64 id = piece.job;
+        const int count = int(piece.samples.size());
+        if (count > 0)
+            sink->write(piece.samples.data(), count);
+        Job *job = findJob(id);
+        if (job && !job->startMarked) {
+            job->startMarked = true;
+            marks.push_back({written, id, 0, 0, MarkKind::Start});
+        }
+        for (const WordMark &m : piece.words)
+            marks.push_back({written + m.offset, id, m.position, m.length, MarkKind::Word});
+        if (piece.last)
+            marks.push_back({written + count, id, 0, 0, MarkKind::End});
+        inSink.push_back({written, std::move(piece)});
+        written += count;
+        if (count > 0)
+            emit q->samplesWritten(id, count);
+    }
+
+    void advancePlayback()
+    {
+        if (!sink->isStarted())
+            return;
+        const qint64 played = sink->samplesPlayed();
+        lastPlayed = played;
+        while (!inSink.empty() &&
+               inSink.front().start + qint64(inSink.front().chunk.samples.size()) <= played)
+            inSink.pop_front();
+        while (!marks.empty() && marks.front().at <= played) {
+            const Mark m = marks.front();
+            marks.pop_front();
+            if (m.kind == MarkKind::End)
+                finishJob(m.job);
+            else if (!findJob(m.job))
+                continue;
+            else if (m.kind == MarkKind::Start) {
+                findJob(m.job)->started = true;
+                emit q->started(m.job);
+            } else
+                emit q->word(m.job, m.position, m.length);
+        }
+        updateStatus();
+    }
+
+    void finishJob(quint64 id)
+    {
+        auto it = std::find_if(jobs.begin(), jobs.end(), [id](const Job &j) { return j.id == id; });
+        if (it == jobs.end())
+            return;
+        jobs.erase(it);
+        emit q->finished(id);
+    }
+
+    void updateStatus()
+    {
+        const int status = jobs.empty() ? 0 : 1;
+        if (status == lastStatus)
+            return;
+        lastStatus = status;
+        emit q->statusChanged(status);
+    }
+
+    // Drops what the sink holds; what belongs to jobs still wanted goes back to the queue.
+    void flushSink()
+    {
+        // Up to where marks have gone out: a few milliseconds after it may be heard twice, but no
+        // word or end is lost.
+        const qint64 played = lastPlayed;
+        sink->stop();
+        std::deque<Chunk> again;
+        for (Piece &p : inSink) {
+            if (!findJob(p.chunk.job))
+                continue;
+            const qint64 end = p.start + qint64(p.chunk.samples.size());
+            if (end <= played)
+                continue;
+            const int cut = int(qBound<qint64>(0, played - p.start, qint64(p.chunk.samples.size())));
+            Chunk c = std::move(p.chunk);
+            c.samples.erase(c.samples.begin(), c.samples.begin() + cut);
+            std::vector<WordMark> words;
+            for (WordMark m : c.words) {
+                if (m.offset >= cut) {
+                    m.offset -= cut;
+                    words.push_back(m);
+                }
+            }
+            c.words = std::move(words);
+            again.push_back(std::move(c));
+        }
+        inSink.clear();
+        marks.clear();
+        written = 0;
+        lastPlayed = 0;
+        for (Job &j : jobs)
+            j.startMarked = j.started;
+        if (!again.empty()) {
+            std::lock_guard lock(mutex);
+            for (auto it = again.rbegin(); it != again.rend(); ++it) {
+                audioSamples += it->samples.size();
+                audio.push_front(std::move(*it));
+            }
+        }
+    }
+
+    void shutdown()
+    {
+        if (!thread.joinable())
+            return;
+        {
+            std::lock_guard lock(mutex);
+            quit = true;
+        }
+        wake.notify_all();
+        thread.join();
+        if (sink)
+            sink->stop();
+    }
+};
+
+int SpeechEngine::Private::synthCallback(short *wav, int count, espeak_EVENT *events)
+{
+    return SpeechEngine::instance().d->onSamples(wav, count, events);
+}
+
+// ---------------------------------------------------------------------------------------------------
 
 SpeechEngine &SpeechEngine::instance()
 {
-    static SpeechEngine engine;
-    return engine;
+    static SpeechEngine *engine = [] {
+        auto *e = new SpeechEngine;
+        // The sink and the engine thread must end while the application still exists.
+        qAddPostRoutine([] { SpeechEngine::instance().d->shutdown(); });
+        return e;
+    }();
+    return *engine;
+}
+
+SpeechEngine::SpeechEngine() : d(std::make_unique<Private>())
+{
+    d->q = this;
+    d->sink = SpeechSink::create();
+    d->timer = new QTimer(this);
+    d->timer->setTimerType(Qt::PreciseTimer);
+    d->timer->setInterval(10);
+    connect(d->timer, &QTimer::timeout, this, [this] { d->pump(); });
+    d->thread = std::thread([this] { d->run(); });
+}
+
+SpeechEngine::~SpeechEngine()
+{
+    d->shutdown();
 }
 
 QString SpeechEngine::displayText(const QString &taggedText)
 {
-    static const QRegularExpression tag(
-        QStringLiteral(R"(\\(pit|spd|vol)=\d*\\|\\(Chr|Ctx)="[^"]*"\\|\\emp\\)"));
-    QString t = taggedText;
-    t.remove(tag);
-    return t;
+    return parseSpeechTags(taggedText).displayText;
 }
 
-static void startNext(SpeechEngine *e);
-
-static void tick(SpeechEngine *e)
+quint64 SpeechEngine::speak(const QString &taggedText, const VoiceSelection &voice)
 {
-    if (g_queue.isEmpty())
-        return;
-    const quint64 id = g_queue.first().id;
-    if (g_wordIndex < g_words.size()) {
-        const auto w = g_words.at(g_wordIndex++);
-        emit e->word(id, w.first, w.second);
-        return;
+    const quint64 id = d->nextId++;
+    WorkItem item;
+    item.job = id;
+    item.parsed = parseSpeechTags(taggedText);
+    item.voice = espeakVoiceFor(voice);
+    d->jobs.push_back({id});
+    {
+        std::lock_guard lock(d->mutex);
+        d->work.push_back(std::move(item));
     }
-    g_queue.removeFirst();
-    emit e->finished(id);
-    startNext(e);
-}
-
-static void startNext(SpeechEngine *e)
-{
-    if (g_queue.isEmpty()) {
-        g_timer->stop();
-        emit e->statusChanged(0);
-        return;
-    }
-    const QString text = SpeechEngine::displayText(g_queue.first().text);
-    g_words.clear();
-    static const QRegularExpression wordRe(QStringLiteral(R"(\S+)"));
-    auto it = wordRe.globalMatch(text);
-    while (it.hasNext()) {
-        const auto m = it.next();
-        g_words.append({int(m.capturedStart()), int(m.capturedLength())});
-    }
-    g_wordIndex = 0;
-    emit e->started(g_queue.first().id);
-    g_timer->start(150);
-}
-
-quint64 SpeechEngine::speak(const QString &taggedText, const VoiceSelection &)
-{
-    if (!g_timer) {
-        g_timer = new QTimer(this);
-        connect(g_timer, &QTimer::timeout, this, [this] { tick(this); });
-    }
-    const quint64 id = g_nextId++;
-    const bool idle = g_queue.isEmpty();
-    g_queue.append({id, taggedText});
-    if (idle) {
-        emit statusChanged(1);
-        startNext(this);
-    }
+    d->wake.notify_all();
+    if (!d->timer->isActive())
+        d->timer->start();
+    d->updateStatus();
     return id;
 }
 
 void SpeechEngine::stop(quint64 job)
 {
-    for (int i = 0; i < g_queue.size(); ++i) {
-        if (g_queue.at(i).id != job)
-            continue;
-        g_queue.removeAt(i);
-        emit finished(job);
-        if (i == 0)
-            startNext(this);
+    if (!d->findJob(job))
         return;
+    {
+        std::lock_guard lock(d->mutex);
+        d->cancelled.insert(job);
+        std::erase_if(d->work, [job](const WorkItem &w) { return w.job == job; });
+        for (auto it = d->audio.begin(); it != d->audio.end();) {
+            if (it->job == job) {
+                d->audioSamples -= it->samples.size();
+                it = d->audio.erase(it);
+            } else {
+                ++it;
+            }
+        }
     }
+    d->wake.notify_all();
+    const bool audible = std::any_of(d->inSink.begin(), d->inSink.end(),
+                                     [job](const Private::Piece &p) { return p.chunk.job == job; });
+    std::erase_if(d->jobs, [job](const Private::Job &j) { return j.id == job; });
+    if (audible)
+        d->flushSink();
+    else
+        std::erase_if(d->marks, [job](const Private::Mark &m) { return m.job == job; });
+    emit finished(job);
+    d->updateStatus();
 }
 
 void SpeechEngine::stopAll()
 {
-    const auto queue = g_queue;
-    g_queue.clear();
-    if (g_timer)
-        g_timer->stop();
-    for (const auto &j : queue)
-        emit finished(j.id);
-    if (!queue.isEmpty())
-        emit statusChanged(0);
+    std::vector<quint64> ids;
+    for (const auto &j : d->jobs)
+        ids.push_back(j.id);
+    {
+        std::lock_guard lock(d->mutex);
+        d->cancelledUpTo = d->nextId - 1;
+        d->work.erase(
+            std::remove_if(d->work.begin(), d->work.end(), [](const WorkItem &w) { return !w.measurement; }),
+            d->work.end());
+        d->audio.clear();
+        d->audioSamples = 0;
+    }
+    d->wake.notify_all();
+    d->jobs.clear();
+    d->sink->stop();
+    d->inSink.clear();
+    d->marks.clear();
+    d->written = 0;
+    d->lastPlayed = 0;
+    d->timer->stop();
+    for (quint64 id : ids)
+        emit finished(id);
+    d->updateStatus();
 }
 
 int SpeechEngine::status() const
 {
-    return g_queue.isEmpty() ? 0 : 1;
+    return d->jobs.empty() ? 0 : 1;
 }
+
 void SpeechEngine::setVolume(double volume)
 {
-    g_volume = qBound(0.0, volume, 1.0);
+    d->volume = qBound(0.0, volume, 1.0);
+    d->sink->setVolume(d->volume);
 }
+
 double SpeechEngine::volume() const
 {
-    return g_volume;
+    return d->volume;
 }
+
 bool SpeechEngine::hasAudioDevice() const
 {
-    return false;
+    return d->sink->isDevice();
+}
+
+SpeechEngine::SynthesisTiming SpeechEngine::measureSynthesis(const QString &taggedText,
+                                                             const VoiceSelection &voice)
+{
+    WorkItem item;
+    item.parsed = parseSpeechTags(taggedText);
+    item.voice = espeakVoiceFor(voice);
+    item.measurement = std::make_shared<std::promise<SynthesisTiming>>();
+    auto result = item.measurement->get_future();
+    {
+        std::lock_guard lock(d->mutex);
+        d->work.push_back(std::move(item));
+    }
+    d->wake.notify_all();
+    return result.get();
 }
 
 } // namespace vk

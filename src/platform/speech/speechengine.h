@@ -9,7 +9,10 @@
 #include <QObject>
 #include <QString>
 
-namespace vk {
+#include <memory>
+
+namespace vk
+{
 
 // Which voice a request speaks with. languageId is a Windows language ID (1031 German, 1033 US
 // English, ...); ttsModeId is the engine mode ID a character was given ("" = the default voice of the
@@ -46,8 +49,16 @@ public:
     // The text as it is shown in a word balloon: the tags removed.
     static QString displayText(const QString &taggedText);
 
+    // Synthesises a text on the engine thread without playing it and reports how long that took
+    // against the length of the audio. Blocks the caller; for measurements while nothing is spoken.
+    struct SynthesisTiming {
+        double synthesisMs = 0;
+        double audioMs = 0;
+    };
+    SynthesisTiming measureSynthesis(const QString &taggedText, const VoiceSelection &voice);
+
 signals:
-    // The first samples of a job reached the sink.
+    // The first samples of a job reached the sink and began to play.
     void started(quint64 job);
     // A word is being spoken now: its position and length in displayText() of the job's text.
     void word(quint64 job, int position, int length);
@@ -55,6 +66,14 @@ signals:
     void finished(quint64 job);
     // status() changed between 0 and non-zero.
     void statusChanged(int status);
+    // Samples of a job were handed to the sink (22050 Hz, 16-bit mono).
+    void samplesWritten(quint64 job, int sampleCount);
+
+private:
+    SpeechEngine();
+    ~SpeechEngine() override;
+    struct Private;
+    std::unique_ptr<Private> d;
 };
 
 } // namespace vk

@@ -1,0 +1,331 @@
+// Speech engine flows through the silent sink: status, order, stopping and word timing.
+#include "platform/speech/speechengine.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+
+using vk::SpeechEngine;
+using vk::VoiceSelection;
+
+namespace
+{
+constexpr int longWait = 30000; // generous: the machine may be loaded
+
+QString longText(int chars)
+{
+    QString t;
+    while (t.size() < chars)
+        t += QStringLiteral("Dies ist ein langer Satz, der immer wieder vorgelesen wird. ");
+    return t;
+}
+
+struct Event {
+    QString kind;
+    quint64 job;
+};
+} // namespace
+
+class tst_SpeechEngine : public QObject
+{
+    Q_OBJECT
+
+private:
+    SpeechEngine *engine = nullptr;
+    QList<Event> events;
+    QList<QMetaObject::Connection> connections;
+
+    bool waitFinished(quint64 job, int timeout = longWait)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < timeout) {
+            for (const Event &e : events)
+                if (e.kind == u"finished" && e.job == job)
+                    return true;
+            QTest::qWait(10);
+        }
+        return false;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qputenv("VORKANO_AUDIO", "silent");
+        engine = &SpeechEngine::instance();
+        QVERIFY(!engine->hasAudioDevice());
+    }
+
+    void init()
+    {
+        events.clear();
+        connections << connect(engine, &SpeechEngine::started, this, [this](quint64 j) {
+            events.append({u"started"_qs, j});
+        });
+        connections << connect(engine, &SpeechEngine::finished, this, [this](quint64 j) {
+            events.append({u"finished"_qs, j});
+        });
+    }
+
+    void cleanup()
+    {
+        for (const auto &c : connections)
+            disconnect(c);
+        connections.clear();
+        engine->stopAll();
+        QCOMPARE(engine->status(), 0);
+    }
+
+    void statusIsNonZeroWhileSpeaking()
+    {
+        QSignalSpy status(engine, &SpeechEngine::statusChanged);
+        QCOMPARE(engine->status(), 0);
+        QElapsedTimer clock;
+        clock.start();
+        const quint64 job = engine->speak(u"\\pit=85\\\\spd=130\\Eins, zwei, drei, vier, fünf."_qs, {});
+        QVERIFY(job > 0);
+        QVERIFY(engine->status() != 0);
+        QCOMPARE(status.count(), 1);
+        QVERIFY(status.at(0).at(0).toInt() != 0);
+        QTest::qWait(200);
+        QVERIFY(engine->status() != 0);
+        QVERIFY(waitFinished(job));
+        // The silent sink keeps real-time pace: five words at 130 per minute last well over a second.
+        QVERIFY2(clock.elapsed() >= 1000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(engine->status(), 0);
+        QCOMPARE(status.count(), 2);
+        QCOMPARE(status.at(1).at(0).toInt(), 0);
+        QCOMPARE(events.first().kind, u"started"_qs);
+    }
+
+    void jobsAreSpokenInOrder()
+    {
+        QSignalSpy status(engine, &SpeechEngine::statusChanged);
+        const quint64 a = engine->speak(u"Erster Satz."_qs, {});
+        const quint64 b = engine->speak(u"Zweiter Satz."_qs, {1033, QString(), true});
+        const quint64 c = engine->speak(u"Dritter Satz."_qs, {});
+        QVERIFY(a < b && b < c);
+        QVERIFY(waitFinished(c));
+        QStringList seen;
+        for (const Event &e : events)
+            seen << e.kind + QString::number(e.job - a);
+        QCOMPARE(seen, QStringList({u"started0"_qs, u"finished0"_qs, u"started1"_qs, u"finished1"_qs,
+                                    u"started2"_qs, u"finished2"_qs}));
+        // One busy period, not one per job.
+        QCOMPARE(status.count(), 2);
+        QCOMPARE(engine->status(), 0);
+    }
+
+    void stopAllEndsEverythingAtOnce()
+    {
+        QSignalSpy samples(engine, &SpeechEngine::samplesWritten);
+        QSignalSpy status(engine, &SpeechEngine::statusChanged);
+        const quint64 a = engine->speak(longText(25000), {});
+        const quint64 b = engine->speak(u"Noch ein Satz."_qs, {});
+        QTRY_VERIFY_WITH_TIMEOUT(!events.isEmpty(), longWait);
+        QCOMPARE(events.first().kind, u"started"_qs);
+        QTest::qWait(100);
+        engine->stopAll();
+        QCOMPARE(engine->status(), 0);
+        QCOMPARE(status.last().at(0).toInt(), 0);
+        QCOMPARE(events.size(), 3);
+        QCOMPARE(events.at(1).job, a);
+        QCOMPARE(events.at(2).job, b);
+        QCOMPARE(events.at(2).kind, u"finished"_qs);
+        const qsizetype handed = samples.count();
+        QTest::qWait(300);
+        QCOMPARE(samples.count(), handed);
+        QCOMPARE(events.size(), 3);
+        QCOMPARE(engine->status(), 0);
+
+        // The engine speaks again afterwards.
+        const quint64 c = engine->speak(u"Weiter."_qs, {});
+        QVERIFY(engine->status() != 0);
+        QVERIFY(waitFinished(c));
+    }
+
+    void stopOfAQueuedJobSkipsIt()
+    {
+        const quint64 a = engine->speak(u"Erster Satz."_qs, {});
+        const quint64 b = engine->speak(u"Zweiter Satz."_qs, {});
+        const quint64 c = engine->speak(u"Dritter Satz."_qs, {});
+        engine->stop(b);
+        QCOMPARE(events.size(), 1);
+        QCOMPARE(events.at(0).kind, u"finished"_qs);
+        QCOMPARE(events.at(0).job, b);
+        QVERIFY(engine->status() != 0);
+        QVERIFY(waitFinished(c));
+        QStringList seen;
+        for (const Event &e : events)
+            seen << e.kind + QString::number(e.job - a);
+        QCOMPARE(seen, QStringList({u"finished1"_qs, u"started0"_qs, u"finished0"_qs, u"started2"_qs,
+                                    u"finished2"_qs}));
+        QCOMPARE(engine->status(), 0);
+    }
+
+    void stopOfTheSpeakingJobGoesOnWithTheNext()
+    {
+        QSignalSpy words(engine, &SpeechEngine::word);
+        const quint64 a = engine->speak(longText(3000), {});
+        const QString next = u"Danach dieser Satz."_qs;
+        const quint64 b = engine->speak(next, {});
+        QTRY_VERIFY_WITH_TIMEOUT(!events.isEmpty(), longWait);
+        QTest::qWait(300);
+        engine->stop(a);
+        QCOMPARE(events.last().kind, u"finished"_qs);
+        QCOMPARE(events.last().job, a);
+        QVERIFY(engine->status() != 0);
+        words.clear();
+        QVERIFY(waitFinished(b));
+        QCOMPARE(events.at(events.size() - 2).kind, u"started"_qs);
+        QCOMPARE(events.at(events.size() - 2).job, b);
+        QStringList spoken;
+        for (const auto &w : words) {
+            QCOMPARE(w.at(0).toULongLong(), b); // nothing more of the stopped job
+            spoken << next.mid(w.at(1).toInt(), w.at(2).toInt());
+        }
+        QCOMPARE(spoken, QStringList({u"Danach"_qs, u"dieser"_qs, u"Satz"_qs}));
+        QCOMPARE(engine->status(), 0);
+    }
+
+    void stopOfAnUnknownJobDoesNothing()
+    {
+        QSignalSpy finished(engine, &SpeechEngine::finished);
+        engine->stop(987654);
+        QCOMPARE(finished.count(), 0);
+        QCOMPARE(engine->status(), 0);
+    }
+
+    void wordsFollowTheAudio_data()
+    {
+        QTest::addColumn<QString>("tagged");
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("prefix")
+            << u"\\pit=85\\\\spd=180\\\\Chr=\"Normal\"\\\\Ctx=\"Unknown\"\\\\vol=65535\\Eins zwei drei vier."_qs
+            << 1031 << QStringList({u"Eins"_qs, u"zwei"_qs, u"drei"_qs, u"vier"_qs});
+        QTest::newRow("emphasis") << u"Bis zum \\emp\\nächsten Mal!"_qs << 1031
+                                  << QStringList({u"Bis"_qs, u"zum"_qs, u"nächsten"_qs, u"Mal"_qs});
+        QTest::newRow("umlauts and a surrogate pair")
+            << u"Größe 𝄞 über Äpfel."_qs << 1031 << QStringList({u"Größe"_qs, u"über"_qs, u"Äpfel"_qs});
+        QTest::newRow("english") << u"\\spd=200\\One two three."_qs << 1033
+                                 << QStringList({u"One"_qs, u"two"_qs, u"three"_qs});
+    }
+
+    void wordsFollowTheAudio()
+    {
+        QFETCH(QString, tagged);
+        QFETCH(int, language);
+        QFETCH(QStringList, expected);
+        const QString display = SpeechEngine::displayText(tagged);
+        QList<qint64> at;
+        QStringList spoken;
+        QElapsedTimer clock;
+        clock.start();
+        bool startedSeen = false, wordBeforeStart = false;
+        int lastPos = -1;
+        quint64 job = 0;
+        connections << connect(engine, &SpeechEngine::started, this, [&](quint64) { startedSeen = true; });
+        connections << connect(engine, &SpeechEngine::word, this, [&](quint64 j, int pos, int len) {
+            QVERIFY(j == job);
+            QVERIFY(pos >= 0 && len > 0 && pos + len <= display.size());
+            wordBeforeStart |= !startedSeen;
+            if (!at.isEmpty())
+                QVERIFY2(pos > lastPos, qPrintable(u"%1 after %2"_qs.arg(pos).arg(lastPos)));
+            lastPos = pos;
+            at << clock.elapsed();
+            spoken << display.mid(pos, len);
+        });
+        job = engine->speak(tagged, {language, QString(), false});
+        QVERIFY(waitFinished(job));
+        QVERIFY(!wordBeforeStart);
+        for (QString &w : spoken)
+            w.remove(QRegularExpression(u"[^\\w]"_qs, QRegularExpression::UseUnicodePropertiesOption));
+        QCOMPARE(spoken, expected);
+        // Timed to the audio, not all at once when synthesised.
+        QVERIFY2(at.last() - at.first() >= 300, qPrintable(QString::number(at.last() - at.first())));
+    }
+
+    void wordsOfAnEmailAddressStayInsideIt()
+    {
+        const QString text = u"\\Ctx=\"Email\"\\Schreib an max.muster@web.de bitte."_qs;
+        const QString display = SpeechEngine::displayText(text);
+        const int from = display.indexOf(u"max"_qs);
+        const int to = from + int(qstrlen("max.muster@web.de"));
+        QSignalSpy words(engine, &SpeechEngine::word);
+        const quint64 job = engine->speak(text, {});
+        QVERIFY(waitFinished(job));
+        int inside = 0;
+        for (const auto &w : words) {
+            const int pos = w.at(1).toInt(), len = w.at(2).toInt();
+            QVERIFY(pos >= 0 && len > 0 && pos + len <= display.size());
+            if (pos >= from && pos < to) {
+                QVERIFY(pos + len <= to);
+                ++inside;
+            }
+        }
+        // max, Punkt, muster, ät, web, Punkt, de: more words than the address has names.
+        QVERIFY2(inside >= 5, qPrintable(QString::number(inside)));
+    }
+
+    void textWithoutWordsStillFinishes_data()
+    {
+        QTest::addColumn<QString>("tagged");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("tags only") << u"\\pit=85\\\\spd=130\\"_qs;
+        QTest::newRow("blanks") << u"   \n  "_qs;
+    }
+
+    void textWithoutWordsStillFinishes()
+    {
+        QFETCH(QString, tagged);
+        QSignalSpy status(engine, &SpeechEngine::statusChanged);
+        const quint64 job = engine->speak(tagged, {});
+        QVERIFY(engine->status() != 0);
+        QVERIFY(waitFinished(job));
+        QCOMPARE(engine->status(), 0);
+        QCOMPARE(status.count(), 2);
+    }
+
+    void everyVoiceSpeaks_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("female");
+        QTest::addColumn<QString>("style");
+        QTest::newRow("de male") << 1031 << u"{3A1FB761-A92B-11D1-B17B-0020AFED142E}"_qs << false
+                                 << u"Normal"_qs;
+        QTest::newRow("de female whisper") << 1031 << QString() << true << u"Whisper"_qs;
+        QTest::newRow("en-gb") << 2057 << u"{227A0E41-A92A-11D1-B17B-0020AFED142E}"_qs << false
+                               << u"Monotone"_qs;
+        QTest::newRow("en-gb female whisper") << 2057 << QString() << true << u"Whisper"_qs;
+        QTest::newRow("ru female") << 1049 << u"{06377F80-D48E-11D1-B17B-0020AFED142E}"_qs << true
+                                   << u"Normal"_qs;
+    }
+
+    void everyVoiceSpeaks()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, mode);
+        QFETCH(bool, female);
+        QFETCH(QString, style);
+        const auto timing = engine->measureSynthesis(
+            u"\\Chr=\"%1\"\\Hallo, hello, bonjour, privet."_qs.arg(style), {language, mode, female});
+        QVERIFY2(timing.audioMs > 500, qPrintable(QString::number(timing.audioMs)));
+        QVERIFY(timing.synthesisMs > 0);
+    }
+
+    void volumeIsKeptWithinRange()
+    {
+        engine->setVolume(0.5);
+        QCOMPARE(engine->volume(), 0.5);
+        engine->setVolume(3.0);
+        QCOMPARE(engine->volume(), 1.0);
+        engine->setVolume(-1.0);
+        QCOMPARE(engine->volume(), 0.0);
+        engine->setVolume(1.0);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_SpeechEngine)
+#include "tst_speechengine.moc"
