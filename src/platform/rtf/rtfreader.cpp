@@ -99,7 +99,6 @@ struct KwEntry {
     Kw kw;
 };
 
-// Sorted by name for binary search.
 constexpr KwEntry kKeywords[] = {
     {"annotation", Kw::SkipDest},
     {"ansi", Kw::Ansi},
@@ -209,22 +208,49 @@ constexpr KwEntry kKeywords[] = {
     {"zwnj", Kw::Zwnj},
 };
 
-constexpr bool keywordsSorted()
+// Open-addressing hash over the keyword table: lookups run once per control word, so they must be cheap.
+class KeywordIndex
 {
-    for (size_t i = 1; i < std::size(kKeywords); ++i)
-        if (!(kKeywords[i - 1].name < kKeywords[i].name))
-            return false;
-    return true;
-}
-static_assert(keywordsSorted(), "keyword table must be sorted");
+public:
+    KeywordIndex()
+    {
+        m_slots.fill(-1);
+        for (size_t i = 0; i < std::size(kKeywords); ++i) {
+            size_t h = hash(kKeywords[i].name) & kMask;
+            while (m_slots[h] >= 0)
+                h = (h + 1) & kMask;
+            m_slots[h] = int16_t(i);
+        }
+    }
+
+    const KwEntry *find(std::string_view name) const
+    {
+        size_t h = hash(name) & kMask;
+        while (m_slots[h] >= 0) {
+            const KwEntry &e = kKeywords[size_t(m_slots[h])];
+            if (e.name == name)
+                return &e;
+            h = (h + 1) & kMask;
+        }
+        return nullptr;
+    }
+
+private:
+    static constexpr size_t kMask = 511;
+    static size_t hash(std::string_view s)
+    {
+        uint32_t h = 2166136261u;
+        for (char c : s)
+            h = (h ^ uchar(c)) * 16777619u;
+        return h ^ (h >> 15);
+    }
+    std::array<int16_t, kMask + 1> m_slots;
+};
 
 const KwEntry *findKeyword(std::string_view name)
 {
-    auto it = std::lower_bound(std::begin(kKeywords), std::end(kKeywords), name,
-                               [](const KwEntry &e, std::string_view n) { return e.name < n; });
-    if (it != std::end(kKeywords) && it->name == name)
-        return it;
-    return nullptr;
+    static const KeywordIndex index;
+    return index.find(name);
 }
 
 // Character formatting that becomes a QTextCharFormat; compared to merge runs.
@@ -505,8 +531,8 @@ void Parser::appendUnit(char16_t unit)
         return;
     }
     flushSurrogate();
-    if ((unit < 0x20 && unit != u'\t') || unit == 0x7F || unit == 0xFFFC)
-        return; // control characters and object placeholders without an object are not text
+    if ((unit < 0x20 && unit != u'\t') || unit == 0x7F || unit == 0xFFFC || unit == 0xFDD0 || unit == 0xFDD1)
+        return; // control characters, object and frame placeholders are not text
     appendText(QStringView(&unit, 1));
 }
 
@@ -856,6 +882,9 @@ bool Parser::parse(QString *error)
     }
 
     m_stack.reserve(64);
+    // Every character of text takes at least one byte of input: one allocation for all of it.
+    m_text.reserve(m_end - p);
+    m_runs.reserve(size_t((m_end - p) / 64));
     m_paragraphs.push_back(Paragraph{});
     m_pos = p;
     bool ignorableNext = false;
@@ -1047,7 +1076,9 @@ void Parser::build(QTextDocument *doc)
         }
         for (qsizetype r = 0; r < para.runCount; ++r) {
             const Run &run = m_runs[size_t(para.firstRun + r)];
-            cursor.insertText(m_text.mid(run.start, run.length), formats[size_t(run.format)]);
+            // The document copies the text, so a view into ours saves a copy per run.
+            cursor.insertText(QString::fromRawData(m_text.constData() + run.start, run.length),
+                              formats[size_t(run.format)]);
         }
     }
     cursor.endEditBlock();
