@@ -102,6 +102,7 @@ struct SpeechEngine::Private {
     std::deque<Piece> inSink; // written, maybe not yet played: put back when a stop flushes the sink
     qint64 written = 0;
     qint64 lastPlayed = 0;
+    bool sinkControl = false;
     quint64 nextId = 1;
     int lastStatus = 0;
     double volume = 1.0;
@@ -344,8 +345,24 @@ struct SpeechEngine::Private {
 
     // ---- GUI thread ------------------------------------------------------------------------------
 
+    // Opening and closing the device may spin the event loop; no pumping in between.
+    void startSink(bool &ok)
+    {
+        sinkControl = true;
+        ok = sink->start();
+        sinkControl = false;
+    }
+    void stopSink()
+    {
+        sinkControl = true;
+        sink->stop();
+        sinkControl = false;
+    }
+
     void pump()
     {
+        if (sinkControl)
+            return;
         pumpPosted = false;
         writeToSink();
         advancePlayback();
@@ -359,7 +376,9 @@ struct SpeechEngine::Private {
             return true;
         written = 0;
         lastPlayed = 0;
-        if (sink->start())
+        bool ok = false;
+        startSink(ok);
+        if (ok)
             return true;
         // The device refused: speak silently from now on.
         sink = SpeechSink::createSilent();
@@ -482,7 +501,7 @@ struct SpeechEngine::Private {
         // Up to where marks have gone out: a few milliseconds after it may be heard twice, but no
         // word or end is lost.
         const qint64 played = lastPlayed;
-        sink->stop();
+        stopSink();
         std::deque<Chunk> again;
         for (Piece &p : inSink) {
             if (!findJob(p.chunk.job))
@@ -529,7 +548,7 @@ struct SpeechEngine::Private {
         wake.notify_all();
         thread.join();
         if (sink)
-            sink->stop();
+            stopSink();
     }
 };
 
@@ -636,7 +655,7 @@ void SpeechEngine::stopAll()
     }
     d->wake.notify_all();
     d->jobs.clear();
-    d->sink->stop();
+    d->stopSink();
     d->inSink.clear();
     d->marks.clear();
     d->written = 0;

@@ -68,31 +68,32 @@ class DeviceSink : public SpeechSink
 public:
     explicit DeviceSink(const QAudioDevice &device) : m_device(device) {}
     ~DeviceSink() override { stop(); }
+    DeviceSink(const DeviceSink &) = delete;
+    DeviceSink &operator=(const DeviceSink &) = delete;
 
     bool isDevice() const override { return true; }
     bool start() override
     {
         stop();
-        m_sink = std::make_unique<QAudioSink>(m_device, format());
+        // One sink for the whole run: destroying one spins the event loop.
+        if (!m_sink)
+            m_sink = std::make_unique<QAudioSink>(m_device, format());
         // Before start(): a small buffer lets a stop silence quickly.
         m_sink->setBufferSize(bufferSamples * 2);
         m_sink->setVolume(m_volume);
         m_io = m_sink->start();
-        if (!m_io) {
-            m_sink.reset();
+        if (!m_io)
             return false;
-        }
         m_written = 0;
         return true;
     }
     void stop() override
     {
-        if (!m_sink)
+        if (!m_io)
             return;
+        m_io = nullptr;
         m_sink->reset();
         m_sink->stop();
-        m_sink.reset();
-        m_io = nullptr;
     }
     bool isStarted() const override { return m_io != nullptr; }
     int samplesFree() override { return m_io ? int(m_sink->bytesFree() / 2) : 0; }
