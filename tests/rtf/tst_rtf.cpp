@@ -194,6 +194,9 @@ void TestRtf::readCases_data()
     QTest::newRow("unicode uc0") << QByteArray("{\\rtf1\\uc0 \\u228 x}") << QStringLiteral("äx");
     QTest::newRow("unicode negative") << QByteArray("{\\rtf1 \\u-3913?}") << QString(QChar(0xF0B7));
     QTest::newRow("surrogate pair") << QByteArray("{\\rtf1 \\u-10179?\\u-8704?}") << QStringLiteral("😀");
+    QTest::newRow("separators and placeholders")
+        << QByteArray("{\\rtf1 a\\u8233?b\\u8232?c\\u65532?\\u-560?\\u1?\\'0d\\'09d}")
+        << QStringLiteral("a|b\u2028c\td");
     QTest::newRow("lone surrogate") << QByteArray("{\\rtf1 \\u-10179?x}") << QStringLiteral("\uFFFDx");
     QTest::newRow("fallback skip ends with group")
         << QByteArray("{\\rtf1\\uc3 {\\u228 a}b}") << QStringLiteral("äb");

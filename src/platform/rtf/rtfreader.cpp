@@ -531,6 +531,11 @@ void Parser::appendUnit(char16_t unit)
         return;
     }
     flushSurrogate();
+    if (unit == 0x2029) {
+        if (st().dest == Dest::Text)
+            endParagraph();
+        return;
+    }
     if ((unit < 0x20 && unit != u'\t') || unit == 0x7F || unit == 0xFFFC || unit == 0xFDD0 || unit == 0xFDD1)
         return; // control characters, object and frame placeholders are not text
     appendText(QStringView(&unit, 1));
@@ -1056,30 +1061,60 @@ void Parser::build(QTextDocument *doc)
         formats.push_back(f);
     }
 
+    // All text goes in at once in the most used format; only the runs in other formats are then set. Few
+    // large edits are much cheaper for QTextDocument than one insertion per run.
+    std::vector<qsizetype> usage(formats.size() + 1, 0);
+    for (const Run &run : m_runs)
+        usage[size_t(run.format)] += run.length;
+    const int base =
+        formats.empty() ? -1 : int(std::max_element(usage.begin(), usage.end() - 1) - usage.begin());
+    const QTextCharFormat baseFormat = base >= 0 ? formats[size_t(base)] : QTextCharFormat();
+
+    QString all;
+    all.reserve(m_text.size() + qsizetype(m_paragraphs.size()));
+    for (size_t i = 0; i < m_paragraphs.size(); ++i) {
+        const Paragraph &para = m_paragraphs[i];
+        if (i > 0)
+            all.append(QChar::ParagraphSeparator);
+        if (para.runCount > 0) {
+            const qsizetype start = m_runs[size_t(para.firstRun)].start;
+            const Run &last = m_runs[size_t(para.firstRun + para.runCount - 1)];
+            all.append(QStringView(m_text).mid(start, last.start + last.length - start));
+        }
+    }
+
     const bool undo = doc->isUndoRedoEnabled();
     doc->setUndoRedoEnabled(false);
     doc->clear();
     QTextCursor cursor(doc);
     cursor.beginEditBlock();
+    if (!all.isEmpty())
+        cursor.insertText(all, baseFormat);
+    all = QString();
+
+    qsizetype blockStart = 0;
     for (size_t i = 0; i < m_paragraphs.size(); ++i) {
         const Paragraph &para = m_paragraphs[i];
-        QTextBlockFormat bf;
-        if (para.align != Qt::AlignLeft)
-            bf.setAlignment(para.align);
-        const QTextCharFormat mark =
-            para.markFormat >= 0 ? formats[size_t(para.markFormat)] : QTextCharFormat();
-        if (i == 0) {
-            cursor.setBlockFormat(bf);
-            cursor.setBlockCharFormat(mark);
-        } else {
-            cursor.insertBlock(bf, mark);
-        }
+        qsizetype pos = blockStart;
         for (qsizetype r = 0; r < para.runCount; ++r) {
             const Run &run = m_runs[size_t(para.firstRun + r)];
-            // The document copies the text, so a view into ours saves a copy per run.
-            cursor.insertText(QString::fromRawData(m_text.constData() + run.start, run.length),
-                              formats[size_t(run.format)]);
+            if (run.format != base) {
+                cursor.setPosition(int(pos));
+                cursor.setPosition(int(pos + run.length), QTextCursor::KeepAnchor);
+                cursor.setCharFormat(formats[size_t(run.format)]);
+            }
+            pos += run.length;
         }
+        cursor.setPosition(int(blockStart));
+        if (para.align != Qt::AlignLeft) {
+            QTextBlockFormat bf;
+            bf.setAlignment(para.align);
+            cursor.setBlockFormat(bf);
+        }
+        if (i == 0 || para.markFormat != base)
+            cursor.setBlockCharFormat(para.markFormat >= 0 ? formats[size_t(para.markFormat)]
+                                                           : QTextCharFormat());
+        blockStart = pos + 1;
     }
     cursor.endEditBlock();
     doc->setUndoRedoEnabled(undo);
