@@ -14,6 +14,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTime>
 #include <QToolBar>
@@ -26,12 +27,18 @@
 #include "platform/icons.h"
 #include "platform/richtextbox.h"
 #include "platform/settingsstore.h"
+#include "platform/agent/agentcontrol.h"
+#include "platform/installation.h"
+#include "platform/msgbox.h"
+#include "reading/unsichtbar.h"
+#include "reading/voices.h"
+#include "reading/absatzlesen.h"
+#include "reading/countdown.h"
+#include "reading/satzlesen.h"
 
 namespace vk {
 
 namespace {
-
-const char *kBuilt = "vk_built";
 
 // Colour values in the blue-green-red order of the design, as Qt colours.
 QColor bgr(quint32 v)
@@ -112,7 +119,15 @@ frmLesen::frmLesen(Layout layout, QWidget *parent) : QMainWindow(parent), m_spec
     buildControls();
     buildMenus();
     buildToolbar();
+    absatzlesen = new Absatzlesen(this);
+    countdownlesen = new Countdownlesen(this);
+    satzlesen = new Satzlesen(this);
+    installCommands();
+    absatzlesen->install();
+    countdownlesen->install();
+    satzlesen->install();
     Form_Load();
+    centreOnScreen(this);
 }
 
 frmLesen::~frmLesen()
@@ -150,10 +165,11 @@ void frmLesen::buildControls()
     central->setFixedSize(m_spec.window.width(), clientHeight);
 
     picAnzeige = new QFrame(central);
+    picAnzeige->setObjectName(QStringLiteral("picAnzeige"));
     picAnzeige->setGeometry(pic);
     picAnzeige->setFrameShape(m_spec.picBorder ? QFrame::Box : QFrame::NoFrame);
     picAnzeige->setAutoFillBackground(true);
-    picAnzeige->setStyleSheet(QStringLiteral("QFrame { background: %1; }").arg(bgr(0x80FFFF).name()));
+    picAnzeige->setStyleSheet(QStringLiteral("QFrame#picAnzeige { background: %1; }").arg(bgr(0x80FFFF).name()));
     picAnzeige->installEventFilter(this);
 
     txtAnzeige = new RichTextBox(picAnzeige);
@@ -170,6 +186,7 @@ void frmLesen::buildControls()
         txtAnzeige->setPalette(p);
     }
     connect(txtAnzeige, &RichTextBox::Change, this, &frmLesen::txtAnzeige_Change);
+    txtAnzeige->installEventFilter(this);
     connect(txtAnzeige, &RichTextBox::MouseMove, this, [this] {
         Combo1->setVisible(false);
         Markierter_Text = txtAnzeige->SelText();
@@ -438,7 +455,14 @@ void frmLesen::Form_Load()
     Laufschrift_Pos = 1;
     tmrLaufschrift.start();
 
+    // The speaker choice and the voice values of "Deutsch" until the language is switched.
+    frmOptionen().load();
+    Einstellungen_auslesen(QStringLiteral("Deutsch"));
+
     filDatei->setPattern(QStringLiteral("*.txt;*.rtf;*.doc;*.htm;*.html;*.pdf"));
+
+    if (!loadCharacters())
+        return;
 
     lblDatum->setText(QDate::currentDate().toString(QStringLiteral(" dd.MM.yy")));
 
@@ -448,6 +472,82 @@ void frmLesen::Form_Load()
         filDatei->setPattern(QStringLiteral("*.txt;*.rtf;*.htm;*.html;*.pdf"));
 
     Zeichenzaehlen();
+}
+
+namespace {
+std::function<void()> g_endProgram;
+}
+
+void frmLesen::setEndProgramForTesting(std::function<void()> end)
+{
+    g_endProgram = std::move(end);
+}
+
+bool frmLesen::loadCharacters()
+{
+    enum Stage { PeedyStage, MikuStage, General } stage = PeedyStage;
+    try {
+        Agent1 = new AgentControl(this);
+        Agent2 = new AgentControl(this);
+        peedy = Agent1->Characters().Load(QStringLiteral("peedy"), QStringLiteral("peedy.acs"));
+        stage = MikuStage;
+        miku = Agent2->Characters().Load(QStringLiteral("Miku"), QStringLiteral("Miku.acs"));
+        for (AgentControl *control : {Agent1, Agent2}) {
+            connect(control, &AgentControl::Click, this, [this] {
+                if (menuItem("mnuPause")->isEnabled())
+                    mnuPause_Click();
+            });
+            connect(control, &AgentControl::DblClick, this, [this] { mnuStop_Click(1); });
+            connect(control, &AgentControl::Shown, this, [] { Figur_anzeigen(); });
+        }
+        Figur_anzeigen();
+        const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry()
+                                                               : QRect(0, 0, 1024, 768);
+        for (AgentCharacter *c : {peedy, miku}) {
+            c->setLeft(screen.width() / 2);
+            c->setTop(screen.height() / 2);
+        }
+        if (frmOptionen().optMann()) {
+            lblSprecher->setText(QStringLiteral("Peedy"));
+            peedy->Show();
+            peedy->MoveTo(m_spec.peedyPosition.x(), m_spec.peedyPosition.y());
+        } else {
+            lblSprecher->setText(QStringLiteral("Miku"));
+            miku->Show();
+        }
+        return true;
+    } catch (const AgentError &e) {
+        failLoad(stage == PeedyStage ? 1 : stage == MikuStage ? 2 : 0, e.number, e.description);
+    } catch (const std::exception &e) {
+        failLoad(stage == PeedyStage ? 1 : stage == MikuStage ? 2 : 0, 0, QString::fromLocal8Bit(e.what()));
+    }
+    return false;
+}
+
+void frmLesen::failLoad(int which, int number, const QString &description)
+{
+    QStringList lines;
+    lines << QStringLiteral("Das Programm vermisst eine wichtige Komponente... ");
+    if (which == 1)
+        lines << QStringLiteral("Wir müssen die Datei - Peedy.exe - nochmals installieren!");
+    else if (which == 2)
+        lines << QStringLiteral("Wir müssen die Datei - Miku.exe - nochmals installieren!");
+    lines << QStringLiteral("Das Programm wird nun dieses Modul - nochmals installieren!")
+          << QStringLiteral("Sollte der Fehler weiterhin auftreten, führen Sie die gesamte ")
+          << QStringLiteral("Installation - bitte nochmals aus!");
+    MsgBox(this, lines.join(QStringLiteral("\r\n")), QMessageBox::Critical);
+    MsgBox(this, QStringLiteral("Hier die Kurzbeschreibung des Fehlers:\r\n") + description +
+                     QStringLiteral("\r\nFehler-Nr.: ") + QString::number(number));
+    Installation_pruefen();
+    // The program ends at once: no window is unloaded and nothing is saved.
+    m_loadFailed = true;
+    m_unloaded = true;
+    if (m_start)
+        m_start->deleteLater();
+    if (g_endProgram)
+        g_endProgram();
+    else
+        QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
 }
 
 void frmLesen::Zeichenzaehlen()
@@ -483,20 +583,190 @@ void frmLesen::tmrLaufschrift_Timer()
     }
 }
 
-void frmLesen::Toolbar1_ButtonClick(const QString &key)
+void frmLesen::registerMenuCommand(const QString &control, std::function<void()> command)
 {
-    Q_UNUSED(key);
+    QAction *a = m_menuItems.value(control);
+    Q_ASSERT(a);
+    a->setProperty("vk_built", true);
+    a->setEnabled(true);
+    connect(a, &QAction::triggered, this, [command] { command(); });
 }
 
-void frmLesen::Countdown_Stop() {}
+void frmLesen::registerToolbarCommand(const QString &key, std::function<void()> command)
+{
+    QAction *a = m_toolbarButtons.value(key);
+    if (!a)
+        return; // the key does not exist in this layout
+    a->setProperty("vk_built", true);
+    a->setEnabled(true);
+    m_toolbarCommands.insert(key, std::move(command));
+}
+
+bool frmLesen::isBuilt(const QString &control) const
+{
+    const QAction *a = m_menuItems.value(control);
+    return a && a->property("vk_built").toBool();
+}
+
+void frmLesen::Toolbar1_ButtonClick(const QString &key)
+{
+    const auto it = m_toolbarCommands.constFind(key);
+    if (it == m_toolbarCommands.constEnd())
+        return;
+    try {
+        it.value()();
+    } catch (const std::exception &) {
+        // a failing command ends the dispatch without a message
+    }
+}
+
+void frmLesen::MenuMain_Click(int index)
+{
+    if (index == 1) {
+        const bool entries = mnuDokumente->actions().size() > 2;
+        menuItem("mnuPlatzi")->setText(entries ? QStringLiteral("&Dokumentenspeicher leeren!")
+                                               : QStringLiteral("&Dokumentenspeicher ist leer!"));
+        menuItem("mnuPlatz(0)")->setVisible(entries);
+    }
+    const bool t = !QApplication::clipboard()->text().isEmpty();
+    const bool sel = !txtAnzeige->SelText().isEmpty();
+    const bool caret = txtAnzeige->SelStart() != 0;
+    // Only items whose commands exist change their state; the others stay disabled.
+    auto set = [this](const char *control, bool on) {
+        if (isBuilt(QString::fromLatin1(control)))
+            menuItem(QString::fromLatin1(control))->setEnabled(on);
+    };
+    set("MenuBearbeiten(3)", t);
+    set("mnuLoeschen_der_Zwischenablage", t);
+    set("mnuZwischenablage_lesen(7)", t);
+    set("mnuZur_Zwischenablage_hinzufuegen", t && sel);
+    set("MenuBearbeiten(1)", sel);
+    set("MenuBearbeiten(2)", sel);
+    set("MenuBearbeiten(4)", sel);
+    set("mnuMarkierung_lesen(6)", sel);
+    set("mnuvor_Cursor_auswaehlen", caret);
+    set("mnulies_vor_Cursor", caret);
+}
+
+void frmLesen::installCommands()
+{
+    for (int i = 0; i < MenuMain.size(); ++i)
+        connect(MenuMain[i], &QMenu::aboutToShow, this, [this, i] { MenuMain_Click(i + 1); });
+
+    // Edit menu: the items put text on the clipboard without emptying it first, and count its words.
+    for (int i = 1; i <= 4; ++i)
+        registerMenuCommand(QStringLiteral("MenuBearbeiten(%1)").arg(i), [this, i] { editCommand(i); });
+    registerMenuCommand("Menuauswaehlen(5)", [this] {
+        Countdown_Stop();
+        txtAnzeige->setFocus();
+        txtAnzeige->setSelStart(0);
+        txtAnzeige->setSelLength(txtAnzeige->Text().size());
+    });
+    registerMenuCommand("mnuLoeschen_der_Zwischenablage", [this] {
+        QApplication::clipboard()->clear();
+        menuItem("mnuZur_Zwischenablage_hinzufuegen")->setEnabled(false);
+        ZW_Woerter();
+    });
+    registerMenuCommand("mnuStop(9)", [this] { mnuStop_Click(1); });
+
+    // Toolbar keys of the edit commands.
+    registerToolbarCommand("Neu", [this] {
+        txtAnzeige->setText(QString());
+        lblWorte->setText(QStringLiteral("Worte"));
+        lblLesezeit->setText(QStringLiteral("? min"));
+    });
+    registerToolbarCommand("Löschen", [this] { txtAnzeige->setSelText(QString()); });
+    registerToolbarCommand("Löschen der Zwischenablage", [this] {
+        QApplication::clipboard()->clear();
+        menuItem("mnuZur_Zwischenablage_hinzufuegen")->setEnabled(false);
+    });
+    auto toolbarCopy = [this](bool cut) {
+        QApplication::clipboard()->clear();
+        QApplication::clipboard()->setText(RichTextBox::fromCrLf(txtAnzeige->SelText()));
+        if (cut)
+            txtAnzeige->setSelText(QString());
+        if (isBuilt("mnuZur_Zwischenablage_hinzufuegen"))
+            menuItem("mnuZur_Zwischenablage_hinzufuegen")->setEnabled(true);
+    };
+    registerToolbarCommand("Ausschneiden", [toolbarCopy] { toolbarCopy(true); });
+    registerToolbarCommand("Kopieren", [toolbarCopy] { toolbarCopy(false); });
+    registerToolbarCommand("Einfügen", [this] { Zwischenablage_einfuegen(); });
+    registerToolbarCommand("Lesezeit", [this] { Text_Woerter(); });
+    registerToolbarCommand("Stop", [this] { mnuStop_Click(1); });
+
+    connect(cmdStop, &QPushButton::clicked, this, [this] { ALLES_STOP(); });
+    cmdStop->setEnabled(true);
+
+    // Right button: the edit menu as a popup, with the same item states as from the menu bar.
+    txtAnzeige->setContextMenuPolicy(Qt::NoContextMenu);
+    connect(txtAnzeige, &RichTextBox::MouseDown, this, [this](Qt::MouseButton button, Qt::KeyboardModifiers, const QPoint &pos) {
+        if (button != Qt::RightButton)
+            return;
+        MenuMain_Click(2);
+        MenuMain[1]->popup(txtAnzeige->viewport()->mapToGlobal(pos));
+    });
+}
+
+void frmLesen::editCommand(int index)
+{
+    QClipboard *cb = QApplication::clipboard();
+    switch (index) {
+    case 1:
+        cb->setText(RichTextBox::fromCrLf(txtAnzeige->SelText()));
+        txtAnzeige->setSelText(QString());
+        ZW_Woerter();
+        break;
+    case 2:
+        cb->setText(RichTextBox::fromCrLf(txtAnzeige->SelText()));
+        ZW_Woerter();
+        break;
+    case 3:
+        Zwischenablage_einfuegen();
+        break;
+    case 4:
+        txtAnzeige->setSelText(QString());
+        break;
+    }
+    if (isBuilt("mnuZur_Zwischenablage_hinzufuegen"))
+        menuItem("mnuZur_Zwischenablage_hinzufuegen")->setEnabled(true);
+}
+
+void frmLesen::Zwischenablage_einfuegen()
+{
+    // Plain text only; with neither text nor rich text on the clipboard nothing happens.
+    const QMimeData *data = QApplication::clipboard()->mimeData();
+    if (!data || (!data->hasText() && !data->hasFormat(QStringLiteral("text/rtf")) &&
+                  !data->hasFormat(QStringLiteral("text/richtext"))))
+        return;
+    txtAnzeige->setSelText(RichTextBox::toCrLf(data->text()));
+}
+
+void frmLesen::Countdown_Stop()
+{
+    countdownlesen->Countdown_Stop();
+}
+
+void frmLesen::cmdRedim_Click()
+{
+    absatzlesen->cmdRedim_Click();
+}
+
+void frmLesen::mnuPause_Click()
+{
+    absatzlesen->mnuPause_Click();
+}
 
 void frmLesen::setChkDauerlesen(bool ticked)
 {
+    if (m_chkDauerlesen == ticked)
+        return;
     m_chkDauerlesen = ticked;
+    satzlesen->chkDauerlesen_Click();
 }
 
 void frmLesen::cmdEnde_Click()
 {
+    stopBothCharacters();
     setChkDauerlesen(false);
     Dauerlesen_aktiv = false;
     Timer2.start();
@@ -507,9 +777,24 @@ void frmLesen::MenuDatei_Click(int index)
     Countdown_Stop();
     if (index != 1)
         return;
+    stopBothCharacters();
     setChkDauerlesen(false);
     Dauerlesen_aktiv = false;
     Timer2.start();
+    // Goodbye from the active speaker; queued, the window unloads meanwhile.
+    try {
+        if (lblSprecher->text() == QLatin1String("Peedy")) {
+            if (peedy) {
+                peedy->setBalloonStyle(17694733);
+                peedy->Speak(QStringLiteral("Tschüß!"));
+                peedy->Hide();
+            }
+        } else if (miku) {
+            miku->Speak(QStringLiteral("Auf Wiedersehen. Bis zum \\emp\\nächsten Mal!"));
+            miku->Hide();
+        }
+    } catch (const std::exception &) {
+    }
 }
 
 void frmLesen::menuHilfe_Click(int)
@@ -545,6 +830,13 @@ void frmLesen::Form_Unload()
         m_help->close();
     if (m_start)
         m_start->deleteLater();
+    try {
+        if (peedy)
+            peedy->Hide();
+        if (miku)
+            miku->Hide();
+    } catch (const std::exception &) {
+    }
 }
 
 void frmLesen::mouseMoveEvent(QMouseEvent *event)
@@ -571,6 +863,12 @@ bool frmLesen::eventFilter(QObject *watched, QEvent *event)
     } else if (t == QEvent::MouseButtonRelease && (watched == fraWebsite || watched == URL)) {
         mnuWebsite_Click();
         return true;
+    } else if (t == QEvent::MouseButtonRelease && watched == lblSprecher) {
+        lblSprecher_Click();
+    } else if (t == QEvent::MouseButtonRelease && qobject_cast<QLabel *>(watched)) {
+        statusLabelClicked(static_cast<QLabel *>(watched));
+    } else if (t == QEvent::KeyRelease && watched == txtAnzeige) {
+        Zeilennummer();
     } else if (t == QEvent::FocusOut && watched == Combo1) {
         Combo1->setVisible(false);
     } else if (t == QEvent::Paint && watched == centralWidget()) {

@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
+#include <functional>
 
 #include "app/layouts.h"
 #include "app/frmstart.h"
@@ -28,6 +29,11 @@ class DirListBox;
 class FileListBox;
 class frmStart;
 class HelpWindow;
+class AgentControl;
+class AgentCharacter;
+class Absatzlesen;
+class Countdownlesen;
+class Satzlesen;
 
 class frmLesen : public QMainWindow
 {
@@ -42,10 +48,54 @@ public:
 
     // --- public members of the window ---
     void Zeichenzaehlen();
+    // Words, lines and reading time (reading/woerter.cpp).
+    QString Anzahl_W(const QString &text) const;
+    void Text_Woerter();
+    void Woerter();
+    void ZW_Woerter();
+    void Zeilennummer();
+
+    // Speaking procedures, speaker and stopping (reading/sprechen.cpp).
+    void Mann();
+    void Mann2();
+    void Mann3();
+    void Frau();
+    void Frau2();
+    void Frau3();
+    void LESEN_DES_ABSATZES();
+    void Textsprechen();
+    void STOP_SPRACHAUSGABE();
+    void STOP_Agenten();
+    void Stop_Alle();
+    void ALLES_STOP();
+    void Cursor_Peedy();
+    void lblSprecher_Click();
+    void mnuStop_Click(int index);
+    // AudioOutput.Status of Agent1: 0 when no character speaks.
+    int AudioOutputStatus() const;
+    // The active speaker (Peedy when frmOptionen().optMann()).
+    AgentCharacter *activeSpeaker() const;
 
     // --- public variables ---
     bool Vorkanoaufloesung = false;
     bool Pause = false;
+    AgentControl *Agent1 = nullptr;
+    AgentControl *Agent2 = nullptr;
+    AgentCharacter *peedy = nullptr;
+    AgentCharacter *miku = nullptr;
+    QString Text1; // the paragraph that LESEN_DES_ABSATZES speaks
+
+    // The reading modes.
+    Absatzlesen *absatzlesen = nullptr;
+    Countdownlesen *countdownlesen = nullptr;
+    Satzlesen *satzlesen = nullptr;
+
+    // Commands: a menu item or toolbar key is enabled once its command is registered.
+    void registerMenuCommand(const QString &control, std::function<void()> command);
+    void registerToolbarCommand(const QString &key, std::function<void()> command);
+    bool isBuilt(const QString &control) const;
+    // The menu states, run each time a top-level menu opens (index 1 = "&Datei").
+    void MenuMain_Click(int index);
 
     // --- controls ---
     RichTextBox *txtAnzeige = nullptr;
@@ -90,11 +140,18 @@ public:
     void menuHilfe_Click(int index);
     void mnuWebsite_Click();
 
-    // Hooks of the reading modes; each reading mode fills in its own.
+    // Hooks of the reading modes.
     void Countdown_Stop();
+    void cmdRedim_Click();
+    void mnuPause_Click();
+    // Setting the hidden check box runs its Click when the value changes.
     void setChkDauerlesen(bool ticked);
     bool chkDauerlesen() const { return m_chkDauerlesen; }
     bool Dauerlesen_aktiv = false;
+
+    // Test hook: how the program ends when a character cannot be loaded.
+    static void setEndProgramForTesting(std::function<void()> end);
+    bool loadFailed() const { return m_loadFailed; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -104,11 +161,19 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    void countWordsInto(const QString &text, bool wholeText);
+    void statusLabelClicked(QLabel *label);
     void buildControls();
     void buildMenus();
     void buildToolbar();
     void Form_Load();
     void Form_Unload();
+    bool loadCharacters();
+    void failLoad(int which, int number, const QString &description);
+    void installCommands();
+    void stopBothCharacters();
+    void Zwischenablage_einfuegen();
+    void editCommand(int index);
     void Toolbar1_ButtonClick(const QString &key);
     void txtAnzeige_Change();
     QAction *addItem(QMenu *menu, const QString &control, const QString &caption,
@@ -117,11 +182,13 @@ private:
     LayoutSpec m_spec;
     QHash<QString, QAction *> m_menuItems;
     QHash<QString, QAction *> m_toolbarButtons;
+    QHash<QString, std::function<void()>> m_toolbarCommands;
     QList<QAction *> m_toolbarOrder; // every button, separators included, in order
     QPointer<frmStart> m_start;
     QPointer<HelpWindow> m_help;
     bool m_chkDauerlesen = false;
     bool m_unloaded = false;
+    bool m_loadFailed = false;
 };
 
 } // namespace vk

@@ -43,6 +43,17 @@ QPixmap closePicture(bool pressed)
 }
 } // namespace
 
+void centreOnScreen(QWidget *w)
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    w->adjustSize();
+    const QRect avail = screen->availableGeometry();
+    const QSize size = w->frameGeometry().size().expandedTo(w->size());
+    w->move(avail.left() + (avail.width() - size.width()) / 2, avail.top() + (avail.height() - size.height()) / 2);
+}
+
 int ScreenWidthPixels()
 {
     if (g_screenWidthOverride > 0)
@@ -139,6 +150,7 @@ frmStart::frmStart(QWidget *parent) : QWidget(parent, Qt::Dialog | Qt::Customize
         Timer2.stop();
     });
     Timer2.start();
+    centreOnScreen(this);
 }
 
 void frmStart::Form_Load()

@@ -57,6 +57,9 @@ private:
     QPixmap m_closeNormal, m_closePressed;
 };
 
+// Puts a window in the middle of the primary screen.
+void centreOnScreen(QWidget *w);
+
 // Width of the primary screen in pixels.
 int ScreenWidthPixels();
 

@@ -10,10 +10,7 @@
 #include <QTextDocumentFragment>
 #include <QTextLayout>
 
-#if __has_include("platform/rtf/documentfile.h")
 #include "platform/rtf/documentfile.h"
-#define VK_HAVE_RTF 1
-#endif
 
 namespace vk {
 
@@ -244,7 +241,6 @@ void RichTextBox::setBackColor(const QColor &colour)
     setPalette(p);
 }
 
-#ifdef VK_HAVE_RTF
 bool RichTextBox::LoadFile(const QString &path, FileType type, QString *error)
 {
     QTextDocument loaded;
@@ -272,10 +268,7 @@ bool RichTextBox::SaveFile(const QString &path, FileType type, QString *error) c
     return saveDocumentFile(document(), path, type == rtfRTF ? DocFileMode::Rtf : DocFileMode::Text, error,
                             opt);
 }
-#else
-bool RichTextBox::LoadFile(const QString &, FileType, QString *) { return false; }
-bool RichTextBox::SaveFile(const QString &, FileType, QString *) const { return false; }
-#endif
+
 
 void RichTextBox::setCaretPicture(const QPixmap &picture)
 {
