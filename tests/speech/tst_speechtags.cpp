@@ -163,11 +163,14 @@ private slots:
         const SpokenText s = spokenTextFor(text, SpeechContext(context), language);
         QCOMPARE(s.text.simplified(), spoken);
         // Every spoken character points back into the source, in order.
-        QCOMPARE(s.source.size(), s.text.size());
-        for (int i = 0; i < s.source.size(); ++i) {
-            QVERIFY(s.source[i] >= 0 && s.source[i] < text.size());
+        if (s.text == text)
+            QVERIFY(s.source.isEmpty() || s.source.size() == s.text.size());
+        else
+            QCOMPARE(s.source.size(), s.text.size());
+        for (int i = 0; i < s.text.size(); ++i) {
+            QVERIFY(s.sourceIndex(i) >= 0 && s.sourceIndex(i) < text.size());
             if (i > 0)
-                QVERIFY(s.source[i] >= s.source[i - 1]);
+                QVERIFY(s.sourceIndex(i) >= s.sourceIndex(i - 1));
         }
     }
 

@@ -55,12 +55,46 @@ struct SynthCall {
     quint64 job = 0;
     const SpeechSegment *segment = nullptr;
     const SpokenText *spoken = nullptr;
-    std::vector<int> codePointStart;                    // UTF-16 index of each code point of spoken->text
+    int pieceStart = 0; // the part of spoken->text given to this call
+    int pieceLength = 0;
+    std::vector<int> codePointStart;                    // UTF-16 index (in the piece) of each code point
     qint64 produced = 0;                                // samples of this call so far
     std::vector<std::pair<int, WordMark>> pendingWords; // sample within the call, mark
     bool measureOnly = false;
     bool aborted = false;
 };
+
+bool isBlank(QStringView text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); });
+}
+
+// Long texts go to espeak in sentence-sized pieces, so the first audio of a long text comes as fast as
+// that of a short one and a stop never waits on a long call.
+int pieceEnd(const QString &text, int start)
+{
+    constexpr int minPiece = 200, maxPiece = 1000;
+    const int n = int(text.size());
+    if (n - start <= maxPiece)
+        return n;
+    int lastBlank = -1;
+    for (int i = start + 1; i < start + maxPiece; ++i) {
+        const QChar c = text.at(i);
+        if (!c.isSpace())
+            continue;
+        lastBlank = i;
+        const QChar before = text.at(i - 1);
+        if (i - start >= minPiece && (c == u'\n' || before == u'.' || before == u'!' || before == u'?' ||
+                                      before == u';' || before == u':'))
+            return i + 1;
+    }
+    if (lastBlank > start)
+        return lastBlank + 1;
+    int end = start + maxPiece;
+    if (text.at(end - 1).isHighSurrogate())
+        --end;
+    return end;
+}
 
 } // namespace
 
@@ -228,54 +262,74 @@ struct SpeechEngine::Private {
         qint64 total = 0;
         const QString language = QString::fromLatin1(item.voice.language);
         for (const SpeechSegment &segment : item.parsed.segments) {
-            if (segment.text.trimmed().isEmpty())
+            if (isBlank(segment.text))
                 continue;
             applyVoice(item.voice, segment.state.style);
             applyParameters(segment, item.voice.female);
             const SpokenText spoken = spokenTextFor(segment.text, segment.state.context, language);
 
-            SynthCall c;
-            c.job = item.job;
-            c.segment = &segment;
-            c.spoken = &spoken;
-            c.measureOnly = measureOnly;
-            for (int i = 0; i < spoken.text.size(); ++i) {
-                c.codePointStart.push_back(i);
-                if (spoken.text.at(i).isHighSurrogate() && i + 1 < spoken.text.size())
-                    ++i;
+            bool aborted = false;
+            for (int start = 0; start < spoken.text.size() && !aborted;) {
+                const int end = pieceEnd(spoken.text, start);
+                aborted = synthesizePiece(item, segment, spoken, start, end - start, measureOnly, total);
+                start = end;
             }
-            const QByteArray utf8 = spoken.text.toUtf8();
-            call = &c;
-            espeak_Synth(utf8.constData(), size_t(utf8.size()) + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8,
-                         nullptr, nullptr);
-            call = nullptr;
-            total += c.produced;
-            if (!measureOnly && !c.pendingWords.empty() && !c.aborted) {
-                // Words announced past the last sample: they start where the audio ends.
-                Chunk rest;
-                rest.job = item.job;
-                for (auto &[sample, mark] : c.pendingWords)
-                    rest.words.push_back({0, mark.position, mark.length});
-                push(std::move(rest));
-            }
-            if (c.aborted || quit)
+            if (aborted || quit)
                 break;
         }
         return total;
     }
 
+    // Returns true when the job was stopped during the call.
+    bool synthesizePiece(const WorkItem &item, const SpeechSegment &segment, const SpokenText &spoken,
+                         int start, int length, bool measureOnly, qint64 &total)
+    {
+        const QStringView piece = QStringView(spoken.text).mid(start, length);
+        if (isBlank(piece))
+            return false;
+        SynthCall c;
+        c.job = item.job;
+        c.segment = &segment;
+        c.spoken = &spoken;
+        c.pieceStart = start;
+        c.pieceLength = length;
+        c.measureOnly = measureOnly;
+        const bool surrogates =
+            std::any_of(piece.cbegin(), piece.cend(), [](QChar ch) { return ch.isHighSurrogate(); });
+        for (int i = 0; surrogates && i < length; ++i) {
+            c.codePointStart.push_back(i);
+            if (piece.at(i).isHighSurrogate() && i + 1 < length)
+                ++i;
+        }
+        const QByteArray utf8 = piece.toUtf8();
+        call = &c;
+        espeak_Synth(utf8.constData(), size_t(utf8.size()) + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8,
+                     nullptr, nullptr);
+        call = nullptr;
+        total += c.produced;
+        if (!measureOnly && !c.pendingWords.empty() && !c.aborted) {
+            // Words announced past the last sample: they start where the audio ends.
+            Chunk rest;
+            rest.job = item.job;
+            for (auto &[sample, mark] : c.pendingWords)
+                rest.words.push_back({0, mark.position, mark.length});
+            push(std::move(rest));
+        }
+        return c.aborted;
+    }
+
     WordMark wordMark(const SynthCall &c, int textPosition, int length) const
     {
-        const int cps = int(c.codePointStart.size());
+        // Without surrogate pairs code points and UTF-16 units are the same.
+        const bool identity = c.codePointStart.empty();
+        const int cps = identity ? c.pieceLength : int(c.codePointStart.size());
         const int cp = qBound(0, textPosition - 1, qMax(0, cps - 1));
         const int cpEnd = qBound(cp + 1, cp + qMax(1, length), qMax(cp + 1, cps));
-        const int u16 = cps ? c.codePointStart[cp] : 0;
-        const int u16End = cpEnd < cps ? c.codePointStart[cpEnd] : int(c.spoken->text.size());
-        const QList<int> &source = c.spoken->source;
-        if (source.isEmpty())
-            return {0, c.segment->position, 0};
-        const int from = source.value(u16, 0);
-        const int to = source.value(qMax(u16, u16End - 1), from) + 1;
+        const int u16 = c.pieceStart + (identity ? cp : (cps ? c.codePointStart[cp] : 0));
+        const int u16End =
+            c.pieceStart + (cpEnd >= cps ? c.pieceLength : (identity ? cpEnd : c.codePointStart[cpEnd]));
+        const int from = c.spoken->sourceIndex(u16);
+        const int to = qMax(from, c.spoken->sourceIndex(qMax(u16, u16End - 1))) + 1;
         return {0, c.segment->position + from, qMax(0, to - from)};
     }
 

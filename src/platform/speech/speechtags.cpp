@@ -159,6 +159,17 @@ ParsedSpeech parseSpeechTags(const QString &taggedText)
                 continue;
             }
         }
+        if (!emphasisPending && !inEmphasisWord && c != u'\\') {
+            // Plain run up to the next backslash, in one piece: long texts are common.
+            qsizetype next = taggedText.indexOf(u'\\', i);
+            if (next < 0)
+                next = n;
+            const QStringView run = QStringView(taggedText).mid(i, next - i);
+            current.text += run;
+            out.displayText += run;
+            i = int(next);
+            continue;
+        }
         if (emphasisPending && !c.isSpace()) {
             flush();
             current.emphasis = true;
@@ -287,16 +298,16 @@ bool looksLikeNumberGroup(const QString &core)
 SpokenText spokenTextFor(const QString &text, SpeechContext context, const QString &language)
 {
     SpokenText out;
+    if (context == SpeechContext::Unknown) {
+        out.text = text;
+        return out;
+    }
     auto copy = [&](int from, int to) {
         for (int i = from; i < to; ++i) {
             out.text += text.at(i);
             out.source.append(i);
         }
     };
-    if (context == SpeechContext::Unknown) {
-        copy(0, text.size());
-        return out;
-    }
     const SeparatorWords &words = wordsFor(language);
     auto say = [&](const QString &word, int source) {
         const QString spoken = u' ' + word + u' ';

@@ -49,10 +49,12 @@ struct ParsedSpeech {
 ParsedSpeech parseSpeechTags(const QString &taggedText);
 
 // Text as it is handed to the synthesiser, with the index of the source character (in the segment's
-// text) of every UTF-16 unit, so word positions can be mapped back.
+// text) of every UTF-16 unit, so word positions can be mapped back; empty when the text is unchanged.
 struct SpokenText {
     QString text;
     QList<int> source;
+
+    int sourceIndex(int i) const { return source.isEmpty() ? i : source.value(i, i); }
 };
 
 // Reads separators of e-mail addresses (Email) and of web addresses, paths and phone numbers (Address)
