@@ -1,0 +1,210 @@
+#include "balloonwindow.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+#include <QTextLayout>
+
+namespace vk
+{
+
+namespace
+{
+constexpr int kPad = 8;
+constexpr int kTail = 12;
+// Only this much text after the page start is laid out, so a 25,000-character speech stays cheap.
+constexpr int kLayoutWindow = 3000;
+} // namespace
+
+BalloonWindow::BalloonWindow()
+    : QWidget(nullptr,
+              Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    QFont f = font();
+    f.setPointSize(9);
+    setFont(f);
+}
+
+void BalloonWindow::setStyleBits(const BalloonStyleBits &style)
+{
+    m_style = style;
+    if (!m_style.on)
+        dismiss();
+    else if (isVisible())
+        relayout();
+}
+
+int BalloonWindow::textWidth() const
+{
+    return qMax(60, fontMetrics().averageCharWidth() * m_style.charsPerLine);
+}
+
+QStringList BalloonWindow::wrap(const QString &text, int width, int maxLines, int *consumed) const
+{
+    QStringList lines;
+    QTextLayout layout(text, font());
+    QTextOption opt;
+    opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(opt);
+    layout.beginLayout();
+    int end = 0;
+    while (lines.size() < maxLines) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        lines << text.mid(line.textStart(), line.textLength()).trimmed();
+        end = line.textStart() + line.textLength();
+    }
+    layout.endLayout();
+    if (consumed)
+        *consumed = end;
+    return lines;
+}
+
+void BalloonWindow::beginSpeech(const QString &displayText)
+{
+    m_thought = false;
+    m_text = displayText;
+    m_pageStart = 0;
+    m_spokenEnd = 0;
+    m_lines.clear();
+    hide();
+}
+
+void BalloonWindow::showWord(int position, int length)
+{
+    if (!m_style.on || m_thought)
+        return;
+    m_spokenEnd = qBound(0, position + length, int(m_text.size()));
+    // Turn the page when the word being spoken lies beyond the lines shown.
+    for (;;) {
+        int consumed = 0;
+        wrap(m_text.mid(m_pageStart, kLayoutWindow), textWidth(), m_style.lines, &consumed);
+        if (m_spokenEnd <= m_pageStart + consumed || consumed == 0)
+            break;
+        m_pageStart += consumed;
+        while (m_pageStart < m_text.size() && m_text.at(m_pageStart).isSpace())
+            ++m_pageStart;
+    }
+    relayout();
+}
+
+void BalloonWindow::showThought(const QString &text)
+{
+    if (!m_style.on)
+        return;
+    m_thought = true;
+    m_text = text;
+    m_pageStart = 0;
+    relayout();
+}
+
+void BalloonWindow::dismiss()
+{
+    m_lines.clear();
+    m_thought = false;
+    hide();
+}
+
+void BalloonWindow::relayout()
+{
+    const int width = textWidth();
+    if (m_thought) {
+        m_lines = wrap(m_text.left(kLayoutWindow), qMax(width, fontMetrics().averageCharWidth() * 24),
+                       qMax(3, m_style.lines), nullptr);
+    } else {
+        // Auto pace shows the words spoken so far, otherwise the whole page at once.
+        const QString page = m_text.mid(m_pageStart, kLayoutWindow);
+        const QString shown = m_style.autoPace ? page.left(m_spokenEnd - m_pageStart) : page;
+        m_lines = wrap(shown, width, m_style.lines, nullptr);
+    }
+    if (m_lines.isEmpty() || (m_lines.size() == 1 && m_lines.first().isEmpty())) {
+        hide();
+        return;
+    }
+    int w = width;
+    if (m_style.sizeToText || m_thought) {
+        w = 0;
+        for (const QString &l : m_lines)
+            w = qMax(w, fontMetrics().horizontalAdvance(l));
+        w = qMax(w, 30);
+    }
+    const int lineCount = (m_style.sizeToText || m_thought) ? int(m_lines.size()) : m_style.lines;
+    const int h = lineCount * fontMetrics().lineSpacing();
+    resize(w + 2 * kPad + 2, h + 2 * kPad + kTail + 2);
+    setAnchor(m_anchor);
+    show();
+    update();
+}
+
+void BalloonWindow::setAnchor(const QRect &characterGeometry)
+{
+    m_anchor = characterGeometry;
+    if (m_anchor.isNull())
+        return;
+    QScreen *screen = QGuiApplication::screenAt(m_anchor.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const int cx = m_anchor.center().x();
+    int x = qBound(avail.left(), cx - width() / 2, qMax(avail.left(), avail.right() - width()));
+    int y = m_anchor.top() - height() + 4;
+    m_below = y < avail.top();
+    if (m_below)
+        y = m_anchor.bottom() - 4;
+    m_tailX = qBound(kPad + 6, cx - x, width() - kPad - 6);
+    move(x, y);
+    update();
+}
+
+void BalloonWindow::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF body(1, m_below ? kTail + 1 : 1, width() - 2, height() - kTail - 2);
+    p.setPen(QPen(QColor(60, 60, 70), 1.2));
+    p.setBrush(QColor(255, 255, 232, 245));
+    if (m_thought) {
+        // A cloud: a rounded body with scalloped edges and two small bubbles towards the head.
+        QPainterPath cloud;
+        cloud.addRoundedRect(body.adjusted(3, 3, -3, -3), 14, 14);
+        const int bumps = qMax(3, int(body.width() / 22));
+        for (int i = 0; i < bumps; ++i) {
+            const double x = body.left() + 10 + i * (body.width() - 20) / qMax(1, bumps - 1);
+            cloud.addEllipse(QPointF(x, body.top() + 6), 9, 6);
+            cloud.addEllipse(QPointF(x, body.bottom() - 6), 9, 6);
+        }
+        p.drawPath(cloud.simplified());
+        const double dir = m_below ? -1 : 1;
+        const double by = m_below ? body.top() : body.bottom();
+        p.drawEllipse(QPointF(m_tailX, by + dir * 5), 4, 3.5);
+        p.drawEllipse(QPointF(m_tailX + 3, by + dir * 10), 2.2, 2);
+    } else {
+        QPainterPath path;
+        path.addRoundedRect(body, 9, 9);
+        QPainterPath tail;
+        if (m_below) {
+            tail.moveTo(m_tailX - 6, body.top() + 1);
+            tail.lineTo(m_tailX, 1);
+            tail.lineTo(m_tailX + 6, body.top() + 1);
+        } else {
+            tail.moveTo(m_tailX - 6, body.bottom() - 1);
+            tail.lineTo(m_tailX, height() - 1);
+            tail.lineTo(m_tailX + 6, body.bottom() - 1);
+        }
+        tail.closeSubpath();
+        p.drawPath(path.united(tail));
+    }
+    p.setPen(QColor(20, 20, 30));
+    const int ls = fontMetrics().lineSpacing();
+    for (int i = 0; i < m_lines.size(); ++i)
+        p.drawText(QPointF(body.left() + kPad + 1, body.top() + kPad + i * ls + fontMetrics().ascent()),
+                   m_lines.at(i));
+}
+
+} // namespace vk

@@ -1,0 +1,51 @@
+#pragma once
+// The word balloon beside a character: the words appear as they are spoken, page by page; Think
+// shows a cloud instead. A frameless, translucent tool window that follows its character.
+
+#include "balloonstyle.h"
+
+#include <QStringList>
+#include <QWidget>
+
+namespace vk
+{
+
+class BalloonWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    BalloonWindow();
+
+    void setStyleBits(const BalloonStyleBits &style);
+    // A new speech: nothing shows until its first word.
+    void beginSpeech(const QString &displayText);
+    // The word at position (in the speech's display text) is being spoken now.
+    void showWord(int position, int length);
+    void showThought(const QString &text);
+    void dismiss();
+    // Where the character stands on screen; the balloon sits above its head, or below near the top.
+    void setAnchor(const QRect &characterGeometry);
+
+    QString shownText() const { return m_lines.join(QLatin1Char('\n')); }
+    bool isThought() const { return m_thought; }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    void relayout();
+    QStringList wrap(const QString &text, int width, int maxLines, int *consumed) const;
+    int textWidth() const;
+
+    BalloonStyleBits m_style;
+    QString m_text;
+    int m_pageStart = 0;
+    int m_spokenEnd = 0;
+    bool m_thought = false;
+    QStringList m_lines;
+    QRect m_anchor;
+    bool m_below = false;
+    int m_tailX = 0;
+};
+
+} // namespace vk

@@ -1,0 +1,481 @@
+// The character server: loading, the request queue, stopping, the audio status, the balloon and the
+// events, as the program's speaking routines, reading modes and tour rely on them.
+
+#include "platform/agent/agentcontrol.h"
+#include "platform/agent/balloonwindow.h"
+#include "platform/agent/characterwindow.h"
+#include "platform/speech/speechengine.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace vk;
+using Request = AgentCharacter::Request;
+
+namespace
+{
+constexpr int kLong = 30000; // generous: a loaded machine, real-time speech
+const QString kSentence = QStringLiteral("Guten Tag, wie geht es Ihnen heute?");
+} // namespace
+
+class TestAgent : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<AgentControl> agent1, agent2;
+    AgentCharacter *peedy = nullptr;
+    AgentCharacter *miku = nullptr;
+
+    // Requests as they start, with the audio status at that moment.
+    struct Started {
+        Request kind;
+        QString arg;
+        int status;
+    };
+
+private slots:
+    void initTestCase()
+    {
+        qputenv("VORKANO_AUDIO", "silent");
+        AgentControl::setCharactersDir(QStringLiteral(SOURCE_DIR "/resources/characters"));
+    }
+
+    void init()
+    {
+        agent1 = std::make_unique<AgentControl>();
+        agent2 = std::make_unique<AgentControl>();
+        peedy = agent1->Characters().Load(QStringLiteral("peedy"), QStringLiteral("peedy.acs"));
+        miku = agent2->Characters().Load(QStringLiteral("Miku"), QStringLiteral("Miku.acs"));
+        peedy->setLeft(400);
+        peedy->setTop(300);
+        miku->setLeft(200);
+        miku->setTop(200);
+    }
+
+    void cleanup()
+    {
+        agent1.reset();
+        agent2.reset();
+        SpeechEngine::instance().stopAll();
+        QTRY_COMPARE_WITH_TIMEOUT(SpeechEngine::instance().status(), 0, kLong);
+    }
+
+    void loadGivesCharactersAtTheirDefaultSize()
+    {
+        QCOMPARE(agent1->Characters().Item(QStringLiteral("PEEDY")), peedy);
+        QCOMPARE(peedy->Width(), 160);
+        QCOMPARE(peedy->Height(), 128);
+        QCOMPARE(miku->Width(), 128);
+        QCOMPARE(miku->Height(), 256);
+        QVERIFY(!peedy->Activate());
+        QCOMPARE(agent1->AudioOutputStatus(), 0);
+        const Qt::WindowFlags f = peedy->window()->windowFlags();
+        QVERIFY(f & Qt::FramelessWindowHint);
+        QVERIFY(f & Qt::WindowStaysOnTopHint);
+        QVERIFY((f & Qt::Tool) == Qt::Tool);
+        QVERIFY(peedy->window()->testAttribute(Qt::WA_TranslucentBackground));
+    }
+
+    void loadFailures_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("number");
+        QTest::newRow("missing") << "peedy.acs" << QByteArray() << int(AgentError::CharacterFileNotFound);
+        QTest::newRow("not json") << "peedy.acs" << QByteArray("ACSF\x01\x02 binary")
+                                  << int(AgentError::CharacterFileInvalid);
+        QTest::newRow("truncated") << "peedy.acs" << QByteArray(R"({"format":"Vorkano character 1","name":)")
+                                   << int(AgentError::CharacterFileInvalid);
+    }
+    void loadFailures()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, content);
+        QFETCH(int, number);
+        QTemporaryDir dir;
+        if (!content.isNull()) {
+            QFile f(dir.filePath(file));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        // The environment variable names the folder when the program sets none.
+        AgentControl::setCharactersDir(QString());
+        qputenv("VORKANO_CHARACTERS_DIR", dir.path().toLocal8Bit());
+        AgentControl control;
+        try {
+            control.Characters().Load(QStringLiteral("peedy"), file);
+            QFAIL("loaded");
+        } catch (const AgentError &e) {
+            QCOMPARE(e.number, number);
+            QVERIFY(!e.description.isEmpty());
+        }
+        qunsetenv("VORKANO_CHARACTERS_DIR");
+        AgentControl::setCharactersDir(QStringLiteral(SOURCE_DIR "/resources/characters"));
+        QVERIFY_THROWS_EXCEPTION(AgentError, control.Characters().Item(QStringLiteral("peedy")));
+    }
+
+    void loadingTwiceFails()
+    {
+        QVERIFY_THROWS_EXCEPTION(
+            AgentError, agent1->Characters().Load(QStringLiteral("Peedy"), QStringLiteral("peedy.acs")));
+    }
+
+    // Requests run one after another in the order given, and calls never wait for them.
+    void queueRunsInOrder()
+    {
+        QList<Started> started;
+        QStringList log;
+        connect(peedy, &AgentCharacter::requestStarted, this, [&](Request k, const QString &a) {
+            started.append({k, a, agent1->AudioOutputStatus()});
+            log << QStringLiteral("start %1").arg(int(k));
+        });
+        connect(peedy, &AgentCharacter::requestFinished, this,
+                [&](Request k, const QString &) { log << QStringLiteral("end %1").arg(int(k)); });
+        peedy->Show();
+        peedy->Speak(kSentence);
+        peedy->Play(QStringLiteral("Blink"));
+        peedy->MoveTo(420, 310);
+        peedy->Hide();
+        QCOMPARE(peedy->pendingRequests(), 5);
+        QVERIFY(started.isEmpty());
+        QVERIFY(!peedy->Activate());
+
+        QTRY_COMPARE_WITH_TIMEOUT(peedy->pendingRequests(), 0, kLong);
+        QCOMPARE(started.size(), 5);
+        const QList<Request> order = {Request::Show, Request::Speak, Request::Play, Request::MoveTo,
+                                      Request::Hide};
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(started.at(i).kind, order.at(i));
+        // Each request ends before the next one starts.
+        for (int i = 0; i < log.size(); ++i)
+            QCOMPARE(log.at(i).startsWith(QLatin1String("start")), i % 2 == 0);
+        QCOMPARE(started.at(2).arg, QStringLiteral("Blink"));
+        // The speech was over when Play began.
+        QCOMPARE(started.at(2).status, 0);
+        QVERIFY(!peedy->Activate());
+        QCOMPARE(peedy->Left(), 420);
+    }
+
+    void hideAfterSpeakWaitsForTheSpeech()
+    {
+        int statusAtHide = -1;
+        connect(peedy, &AgentCharacter::requestStarted, this, [&](Request k, const QString &) {
+            if (k == Request::Hide)
+                statusAtHide = agent1->AudioOutputStatus();
+        });
+        peedy->Show();
+        peedy->Speak(kSentence);
+        peedy->Hide();
+        QTRY_VERIFY_WITH_TIMEOUT(agent1->AudioOutputStatus() != 0, kLong);
+        QVERIFY(peedy->Activate());
+        QVERIFY(peedy->window()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!peedy->Activate(), kLong);
+        QCOMPARE(statusAtHide, 0);
+        QVERIFY(!peedy->window()->isVisible());
+    }
+
+    void stopAllEndsEverythingAtOnce()
+    {
+        QSignalSpy starts(peedy, &AgentCharacter::requestStarted);
+        peedy->Show();
+        peedy->Speak(kSentence + kSentence + kSentence);
+        peedy->Play(QStringLiteral("Pleased"));
+        peedy->Speak(kSentence);
+        peedy->Hide();
+        QTRY_VERIFY_WITH_TIMEOUT(agent1->AudioOutputStatus() != 0, kLong);
+        QVERIFY(peedy->isSpeaking());
+        const int startedBefore = int(starts.size());
+
+        peedy->StopAll();
+        QCOMPARE(agent1->AudioOutputStatus(), 0);
+        QCOMPARE(peedy->pendingRequests(), 0);
+        QVERIFY(!peedy->isSpeaking());
+        QVERIFY(!peedy->balloon()->isVisible());
+        QTest::qWait(600);
+        QCOMPARE(int(starts.size()), startedBefore);
+        QCOMPARE(agent1->AudioOutputStatus(), 0);
+        // The queued Hide went with the rest.
+        QVERIFY(peedy->Activate());
+
+        // The character takes new requests afterwards.
+        peedy->Speak(QStringLiteral("Weiter."));
+        QTRY_VERIFY_WITH_TIMEOUT(agent1->AudioOutputStatus() != 0, kLong);
+        QTRY_COMPARE_WITH_TIMEOUT(agent1->AudioOutputStatus(), 0, kLong);
+    }
+
+    // Either control reports the speech of both characters.
+    void statusCoversBothCharacters()
+    {
+        QSignalSpy changes(&SpeechEngine::instance(), &SpeechEngine::statusChanged);
+        miku->Show();
+        miku->Speak(kSentence);
+        QTRY_VERIFY_WITH_TIMEOUT(agent1->AudioOutputStatus() != 0, kLong);
+        QVERIFY(agent2->AudioOutputStatus() != 0);
+        QVERIFY(miku->isSpeaking());
+        QVERIFY(!peedy->isSpeaking());
+        QTRY_COMPARE_WITH_TIMEOUT(agent1->AudioOutputStatus(), 0, kLong);
+        QVERIFY(!miku->isSpeaking());
+        QVERIFY(changes.size() >= 2);
+    }
+
+    void twoCharactersSpeakOneAfterTheOther()
+    {
+        QList<QString> order;
+        connect(peedy, &AgentCharacter::requestFinished, this, [&](Request k, const QString &) {
+            if (k == Request::Speak)
+                order << QStringLiteral("peedy");
+        });
+        connect(miku, &AgentCharacter::requestFinished, this, [&](Request k, const QString &) {
+            if (k == Request::Speak)
+                order << QStringLiteral("miku");
+        });
+        peedy->Speak(kSentence);
+        miku->Speak(QStringLiteral("Hallo."));
+        QTRY_COMPARE_WITH_TIMEOUT(order.size(), 2, kLong);
+        QCOMPARE(order, QList<QString>({QStringLiteral("peedy"), QStringLiteral("miku")}));
+        QCOMPARE(agent1->AudioOutputStatus(), 0);
+    }
+
+    // Invisible mode: a 1 x 1 figure without balloon still speaks.
+    void invisibleModeStillSpeaks()
+    {
+        peedy->setWidth(1);
+        peedy->setHeight(1);
+        peedy->setBalloonStyle(35389454);
+        peedy->setSoundEffectsOn(false);
+        peedy->Show();
+        peedy->Speak(kSentence);
+        QTRY_VERIFY_WITH_TIMEOUT(agent1->AudioOutputStatus() != 0, kLong);
+        QVERIFY(peedy->Activate());
+        QCOMPARE(peedy->window()->size(), QSize(1, 1));
+        QCOMPARE(peedy->window()->grab().toImage().pixelColor(0, 0).alpha(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(agent1->AudioOutputStatus(), 0, kLong);
+        QVERIFY(!peedy->balloon()->isVisible());
+    }
+
+    void sizeScalesTheArt()
+    {
+        peedy->setWidth(320);
+        peedy->setHeight(256);
+        peedy->Show();
+        QTRY_VERIFY_WITH_TIMEOUT(peedy->pendingRequests() == 0, kLong);
+        QCOMPARE(QSize(peedy->Width(), peedy->Height()), QSize(320, 256));
+        const QImage img = peedy->window()->grab().toImage();
+        int opaqueRight = 0;
+        for (int y = 0; y < img.height(); y += 4)
+            for (int x = 170; x < 250; x += 4)
+                opaqueRight += img.pixelColor(x, y).alpha() > 128;
+        // The figure reaches past the default width.
+        QVERIFY(opaqueRight > 20);
+    }
+
+    void unknownAnimationRaisesAnError()
+    {
+        try {
+            peedy->Play(QStringLiteral("Dance"));
+            QFAIL("no error");
+        } catch (const AgentError &e) {
+            QCOMPARE(e.number, int(AgentError::AnimationNotFound));
+            QVERIFY(e.description.contains(QLatin1String("Dance")));
+        }
+        QCOMPARE(peedy->pendingRequests(), 0);
+        // Names are found in any case.
+        peedy->Play(QStringLiteral("announce"));
+        peedy->Play(QStringLiteral("Announce"));
+        peedy->Play(QStringLiteral("IDLE2_2"));
+        QCOMPARE(peedy->pendingRequests(), 3);
+    }
+
+    void activateTellsWhetherOnScreen()
+    {
+        QVERIFY(!peedy->Activate());
+        peedy->Show();
+        QTRY_VERIFY_WITH_TIMEOUT(peedy->Activate(), kLong);
+        peedy->Hide();
+        QTRY_VERIFY_WITH_TIMEOUT(!peedy->Activate(), kLong);
+        // Hiding a hidden character and showing a shown one change nothing.
+        peedy->Hide();
+        QTRY_COMPARE_WITH_TIMEOUT(peedy->pendingRequests(), 0, kLong);
+        QVERIFY(!peedy->Activate());
+        // StopAll while the hide runs leaves the character hidden.
+        connect(peedy, &AgentCharacter::requestStarted, this, [&](Request k, const QString &) {
+            if (k == Request::Hide)
+                peedy->StopAll();
+        });
+        peedy->Show();
+        peedy->Hide();
+        QTRY_COMPARE_WITH_TIMEOUT(peedy->pendingRequests(), 0, kLong);
+        QVERIFY(!peedy->Activate());
+        QVERIFY(!peedy->window()->isVisible());
+    }
+
+    void shownEventComesBeforeTheFirstPaint()
+    {
+        QSignalSpy shown(agent1.get(), &AgentControl::Shown);
+        // The program resizes in its handler, as its visibility mode does.
+        connect(agent1.get(), &AgentControl::Shown, this, [&](const QString &, int) {
+            peedy->setWidth(1);
+            peedy->setHeight(1);
+        });
+        peedy->Show();
+        QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 1, kLong);
+        QCOMPARE(shown.first().at(0).toString(), QStringLiteral("peedy"));
+        QCOMPARE(peedy->window()->size(), QSize(1, 1));
+        peedy->Show();
+        QTRY_COMPARE_WITH_TIMEOUT(peedy->pendingRequests(), 0, kLong);
+        QCOMPARE(shown.size(), 1);
+    }
+
+    void clicksReachTheControl()
+    {
+        QSignalSpy clicks(agent2.get(), &AgentControl::Click);
+        QSignalSpy dbl(agent2.get(), &AgentControl::DblClick);
+        miku->Show();
+        QTRY_VERIFY_WITH_TIMEOUT(miku->pendingRequests() == 0, kLong);
+        QTest::mouseClick(miku->window(), Qt::LeftButton, Qt::ShiftModifier, QPoint(64, 120));
+        QCOMPARE(clicks.size(), 1);
+        QCOMPARE(clicks.first().at(0).toString(), QStringLiteral("Miku"));
+        QCOMPARE(clicks.first().at(1).toInt(), 1);
+        QCOMPARE(clicks.first().at(2).toInt(), 1);
+        QTest::mouseClick(miku->window(), Qt::RightButton, Qt::NoModifier, QPoint(64, 120));
+        QCOMPARE(clicks.last().at(1).toInt(), 2);
+        QTest::mouseDClick(miku->window(), Qt::LeftButton, Qt::NoModifier, QPoint(64, 120));
+        QCOMPARE(dbl.size(), 1);
+        QCOMPARE(dbl.first().at(0).toString(), QStringLiteral("Miku"));
+    }
+
+    void moveToGlides()
+    {
+        peedy->Show();
+        QTRY_VERIFY_WITH_TIMEOUT(peedy->pendingRequests() == 0, kLong);
+        const QPoint from = peedy->window()->pos();
+        QList<QPoint> seen;
+        QTimer sampler;
+        connect(&sampler, &QTimer::timeout, this, [&] { seen << peedy->window()->pos(); });
+        sampler.start(15);
+        peedy->MoveTo(8, 168);
+        QTRY_COMPARE_WITH_TIMEOUT(peedy->window()->pos(), QPoint(8, 168), kLong);
+        QTRY_COMPARE_WITH_TIMEOUT(peedy->pendingRequests(), 0, kLong);
+        sampler.stop();
+        const bool between =
+            std::any_of(seen.begin(), seen.end(), [&](QPoint p) { return p.x() < from.x() && p.x() > 8; });
+        QVERIFY(between);
+        QCOMPARE(peedy->Left(), 8);
+        QCOMPARE(peedy->Top(), 168);
+    }
+
+    void hiddenCharacterMovesAtOnce()
+    {
+        peedy->MoveTo(10, 20);
+        QTRY_COMPARE_WITH_TIMEOUT(peedy->pendingRequests(), 0, kLong);
+        QCOMPARE(QPoint(peedy->Left(), peedy->Top()), QPoint(10, 20));
+    }
+
+    void gesturePointsTowardsThePoint_data()
+    {
+        QTest::addColumn<QPoint>("target");
+        QTest::addColumn<bool>("leftLimb");
+        QTest::newRow("left") << QPoint(0, 360) << true;
+        QTest::newRow("top left") << QPoint(0, 0) << true;
+        QTest::newRow("right") << QPoint(1200, 360) << false;
+    }
+    void gesturePointsTowardsThePoint()
+    {
+        QFETCH(QPoint, target);
+        QFETCH(bool, leftLimb);
+        peedy->Show();
+        peedy->GestureAt(target.x(), target.y());
+        const PoseField raised = leftLimb ? PoseField::ArmL : PoseField::ArmR;
+        const PoseField other = leftLimb ? PoseField::ArmR : PoseField::ArmL;
+        QTRY_VERIFY_WITH_TIMEOUT(peedy->currentPose()[raised] > 0.3, kLong);
+        QVERIFY(peedy->currentPose()[other] < 0.1);
+        QVERIFY((peedy->currentPose()[PoseField::LookX] < 0) == leftLimb);
+    }
+
+    void balloonStyleDecoding_data()
+    {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<bool>("sizeToText");
+        QTest::addColumn<bool>("autoHide");
+        QTest::addColumn<bool>("autoPace");
+        QTest::addColumn<int>("chars");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("visible") << 35127309 << true << false << true << true << 24 << 2;
+        QTest::newRow("invisible") << 35389454 << false << true << true << true << 28 << 2;
+        QTest::newRow("goodbye") << 17694733 << true << false << true << true << 14 << 1;
+        QTest::newRow("bare on") << 1 << true << false << false << false << 32 << 2;
+        QTest::newRow("narrow") << 0x03040003 << true << true << false << false << 8 << 3;
+    }
+    void balloonStyleDecoding()
+    {
+        QFETCH(int, style);
+        const BalloonStyleBits b = BalloonStyleBits::decode(style);
+        QTEST(b.on, "on");
+        QTEST(b.sizeToText, "sizeToText");
+        QTEST(b.autoHide, "autoHide");
+        QTEST(b.autoPace, "autoPace");
+        QTEST(b.charsPerLine, "chars");
+        QTEST(b.lines, "lines");
+        peedy->setBalloonStyle(style);
+        QCOMPARE(peedy->BalloonStyle(), style);
+    }
+
+    // The balloon shows the words as they are spoken, never more lines than the style allows.
+    void balloonFollowsTheWords()
+    {
+        peedy->setBalloonStyle(35127309);
+        peedy->Show();
+        const QString text =
+            QStringLiteral("\\spd=200\\Eins zwei drei vier fünf sechs sieben acht neun zehn elf zwölf");
+        const QString shown = SpeechEngine::displayText(text);
+        int words = 0, mismatches = 0, tooMany = 0;
+        connect(&SpeechEngine::instance(), &SpeechEngine::word, this, [&](quint64, int pos, int len) {
+            ++words;
+            const QString w = shown.mid(pos, len);
+            const QString b = peedy->balloon()->shownText();
+            if (!b.simplified().endsWith(w.simplified()))
+                ++mismatches;
+            if (b.count(QLatin1Char('\n')) > 1)
+                ++tooMany;
+        });
+        peedy->Speak(text);
+        QTRY_VERIFY_WITH_TIMEOUT(peedy->balloon()->isVisible(), kLong);
+        QTRY_COMPARE_WITH_TIMEOUT(agent1->AudioOutputStatus(), 0, kLong);
+        QVERIFY(words >= 10);
+        QCOMPARE(mismatches, 0);
+        QCOMPARE(tooMany, 0);
+        QVERIFY(!peedy->balloon()->shownText().contains(QLatin1String("spd")));
+        // Auto hide takes the balloon away after the speech.
+        QTRY_VERIFY_WITH_TIMEOUT(!peedy->balloon()->isVisible(), kLong);
+    }
+
+    void thinkShowsACloudWithoutSound()
+    {
+        peedy->Show();
+        int statusDuringThink = -1;
+        connect(peedy, &AgentCharacter::requestFinished, this, [&](Request k, const QString &) {
+            if (k == Request::Think)
+                statusDuringThink = agent1->AudioOutputStatus();
+        });
+        peedy->Think(QStringLiteral("Na sowas, das ist aber eine Menge Text..."));
+        QTRY_VERIFY_WITH_TIMEOUT(peedy->balloon()->isVisible() && peedy->balloon()->isThought(), kLong);
+        QVERIFY(peedy->balloon()->shownText().startsWith(QLatin1String("Na sowas")));
+        QCOMPARE(agent1->AudioOutputStatus(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(statusDuringThink, 0, kLong);
+    }
+
+    void mouthMovesWhileSpeaking()
+    {
+        miku->Show();
+        miku->Speak(kSentence + kSentence);
+        double maxMouth = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((maxMouth = qMax(maxMouth, miku->currentPose()[PoseField::Mouth])) > 0.3,
+                                 kLong);
+        miku->StopAll();
+        QTRY_VERIFY_WITH_TIMEOUT(miku->currentPose()[PoseField::Mouth] < 0.01, kLong);
+    }
+};
+
+QTEST_MAIN(TestAgent)
+#include "tst_agent.moc"
