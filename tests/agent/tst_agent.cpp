@@ -344,6 +344,20 @@ private slots:
         QCOMPARE(dbl.first().at(0).toString(), QStringLiteral("Miku"));
     }
 
+    void dragMovesTheCharacter()
+    {
+        QSignalSpy clicks(agent1.get(), &AgentControl::Click);
+        peedy->Show();
+        QTRY_VERIFY_WITH_TIMEOUT(peedy->pendingRequests() == 0, kLong);
+        const QPoint start = peedy->window()->pos();
+        QTest::mousePress(peedy->window(), Qt::LeftButton, {}, QPoint(80, 60));
+        QTest::mouseMove(peedy->window(), QPoint(100, 70));
+        QTest::mouseMove(peedy->window(), QPoint(130, 90));
+        QTest::mouseRelease(peedy->window(), Qt::LeftButton, {}, QPoint(130, 90));
+        QVERIFY(peedy->window()->pos() != start);
+        QCOMPARE(clicks.size(), 0);
+    }
+
     void moveToGlides()
     {
         peedy->Show();
@@ -438,6 +452,8 @@ private slots:
                 ++mismatches;
             if (b.count(QLatin1Char('\n')) > 1)
                 ++tooMany;
+            if (words == 8 && !qEnvironmentVariableIsEmpty("VORKANO_ART_DIR"))
+                peedy->balloon()->grab().save(qEnvironmentVariable("VORKANO_ART_DIR") + "/balloon_words.png");
         });
         peedy->Speak(text);
         QTRY_VERIFY_WITH_TIMEOUT(peedy->balloon()->isVisible(), kLong);
@@ -448,6 +464,53 @@ private slots:
         QVERIFY(!peedy->balloon()->shownText().contains(QLatin1String("spd")));
         // Auto hide takes the balloon away after the speech.
         QTRY_VERIFY_WITH_TIMEOUT(!peedy->balloon()->isVisible(), kLong);
+    }
+
+    // Paging and pacing of the balloon itself, word by word.
+    void balloonPages_data()
+    {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<int>("wordIndex");
+        QTest::addColumn<QString>("mustShow");
+        QTest::addColumn<QString>("mustNotShow");
+        QTest::newRow("paced, first word") << 35127309 << 0 << "Eins"
+                                           << "zwei";
+        QTest::newRow("paced, fourth word") << 35127309 << 3 << "Eins zwei drei vier"
+                                            << "fünf";
+        QTest::newRow("whole page at once") << 0x02180005 << 0 << "Eins zwei drei vier"
+                                            << "neunzehn";
+        QTest::newRow("later page") << 35127309 << 19 << "zwanzig"
+                                    << "Eins";
+        QTest::newRow("one line") << 17694733 << 19 << "zwanzig"
+                                  << "sieben";
+    }
+    void balloonPages()
+    {
+        QFETCH(int, style);
+        QFETCH(int, wordIndex);
+        QFETCH(QString, mustShow);
+        QFETCH(QString, mustNotShow);
+        const QString text =
+            QStringLiteral("Eins zwei drei vier fünf sechs sieben acht neun zehn elf zwölf dreizehn "
+                           "vierzehn fünfzehn sechzehn siebzehn achtzehn neunzehn zwanzig");
+        const BalloonStyleBits bits = BalloonStyleBits::decode(style);
+        BalloonWindow b;
+        b.setStyleBits(bits);
+        b.setAnchor(QRect(400, 300, 160, 128));
+        b.beginSpeech(text);
+        const QStringList words = text.split(QLatin1Char(' '));
+        int pos = 0;
+        for (int i = 0; i <= wordIndex; ++i) {
+            b.showWord(pos, int(words.at(i).size()));
+            QVERIFY(b.shownText().count(QLatin1Char('\n')) < bits.lines);
+            pos += int(words.at(i).size()) + 1;
+        }
+        const QString shown = b.shownText().simplified();
+        QVERIFY2(shown.contains(mustShow), qPrintable(shown));
+        QVERIFY2(!shown.contains(mustNotShow), qPrintable(shown));
+        QVERIFY(b.isVisible());
+        // Above the character, within the screen.
+        QVERIFY(b.geometry().bottom() <= 300 + 4);
     }
 
     void thinkShowsACloudWithoutSound()
@@ -461,6 +524,8 @@ private slots:
         peedy->Think(QStringLiteral("Na sowas, das ist aber eine Menge Text..."));
         QTRY_VERIFY_WITH_TIMEOUT(peedy->balloon()->isVisible() && peedy->balloon()->isThought(), kLong);
         QVERIFY(peedy->balloon()->shownText().startsWith(QLatin1String("Na sowas")));
+        if (!qEnvironmentVariableIsEmpty("VORKANO_ART_DIR"))
+            peedy->balloon()->grab().save(qEnvironmentVariable("VORKANO_ART_DIR") + "/balloon_thought.png");
         QCOMPARE(agent1->AudioOutputStatus(), 0);
         QTRY_COMPARE_WITH_TIMEOUT(statusDuringThink, 0, kLong);
     }

@@ -3,6 +3,7 @@
 // written there as PNG contact sheets for a look by eye.
 
 #include "platform/agent/agenterror.h"
+#include "platform/agent/agentsound.h"
 #include "platform/agent/characterart.h"
 #include "platform/agent/characterdefinition.h"
 
@@ -135,6 +136,31 @@ private slots:
             .save(dir + "/" + QFileInfo(file).baseName() + "_idle.png");
         CharacterArt::render(def, talk, QSize(def.width * 3, def.height * 3))
             .save(dir + "/" + QFileInfo(file).baseName() + "_talk.png");
+    }
+
+    // Every sound a character file names is one we can make: short, audible, not clipped.
+    void soundsOfTheFiles_data() { files_data(); }
+    void soundsOfTheFiles()
+    {
+        QFETCH(QString, file);
+        const CharacterDefinition def = CharacterDefinition::load(charFile(file));
+        int named = 0;
+        for (const CharacterAnimation &a : def.animations) {
+            if (a.sound.isEmpty())
+                continue;
+            ++named;
+            const QByteArray pcm = AgentSound::synthesize(a.sound);
+            QVERIFY2(!pcm.isEmpty(), qPrintable(a.sound));
+            const int samples = int(pcm.size() / 2);
+            QVERIFY(samples < AgentSound::SampleRate); // under a second
+            const auto *s = reinterpret_cast<const qint16 *>(pcm.constData());
+            int peak = 0;
+            for (int i = 0; i < samples; ++i)
+                peak = qMax(peak, qAbs(int(s[i])));
+            QVERIFY2(peak > 3000 && peak < 32000, qPrintable(a.sound));
+        }
+        QVERIFY(named >= 4);
+        QVERIFY(AgentSound::synthesize(QStringLiteral("trumpet")).isEmpty());
     }
 
     void brokenFiles_data()

@@ -136,7 +136,8 @@ void BalloonWindow::relayout()
     }
     const int lineCount = (m_style.sizeToText || m_thought) ? int(m_lines.size()) : m_style.lines;
     const int h = lineCount * fontMetrics().lineSpacing();
-    resize(w + 2 * kPad + 2, h + 2 * kPad + kTail + 2);
+    const int pad = m_thought ? kPad + 8 : kPad;
+    resize(w + 2 * pad + 2, h + 2 * pad + kTail + 2);
     setAnchor(m_anchor);
     show();
     update();
@@ -172,14 +173,21 @@ void BalloonWindow::paintEvent(QPaintEvent *)
     if (m_thought) {
         // A cloud: a rounded body with scalloped edges and two small bubbles towards the head.
         QPainterPath cloud;
-        cloud.addRoundedRect(body.adjusted(3, 3, -3, -3), 14, 14);
-        const int bumps = qMax(3, int(body.width() / 22));
-        for (int i = 0; i < bumps; ++i) {
-            const double x = body.left() + 10 + i * (body.width() - 20) / qMax(1, bumps - 1);
-            cloud.addEllipse(QPointF(x, body.top() + 6), 9, 6);
-            cloud.addEllipse(QPointF(x, body.bottom() - 6), 9, 6);
+        const QRectF core = body.adjusted(6, 7, -6, -7);
+        cloud.addRoundedRect(core, 10, 10);
+        const int bumps = qMax(2, int(core.width() / 26));
+        for (int i = 0; i <= bumps; ++i) {
+            const double x = core.left() + 8 + i * (core.width() - 16) / bumps;
+            QPainterPath b;
+            b.addEllipse(QPointF(x, core.top() + 1), 12, 8);
+            b.addEllipse(QPointF(x + 6, core.bottom() - 1), 12, 8);
+            cloud = cloud.united(b);
         }
-        p.drawPath(cloud.simplified());
+        QPainterPath sides;
+        sides.addEllipse(QPointF(core.left() + 2, core.center().y()), 8, core.height() / 2.2);
+        sides.addEllipse(QPointF(core.right() - 2, core.center().y()), 8, core.height() / 2.2);
+        cloud = cloud.united(sides);
+        p.drawPath(cloud);
         const double dir = m_below ? -1 : 1;
         const double by = m_below ? body.top() : body.bottom();
         p.drawEllipse(QPointF(m_tailX, by + dir * 5), 4, 3.5);
@@ -202,8 +210,9 @@ void BalloonWindow::paintEvent(QPaintEvent *)
     }
     p.setPen(QColor(20, 20, 30));
     const int ls = fontMetrics().lineSpacing();
+    const int pad = m_thought ? kPad + 8 : kPad;
     for (int i = 0; i < m_lines.size(); ++i)
-        p.drawText(QPointF(body.left() + kPad + 1, body.top() + kPad + i * ls + fontMetrics().ascent()),
+        p.drawText(QPointF(body.left() + pad + 1, body.top() + pad + i * ls + fontMetrics().ascent()),
                    m_lines.at(i));
 }
 
