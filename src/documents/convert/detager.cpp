@@ -3,7 +3,12 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace vk
 {
@@ -69,6 +74,8 @@ class CharFinder
 {
 public:
     CharFinder(QStringView text, QChar c) : m_text(text), m_c(c) {}
+    // The same characters at another address: what was found stays valid.
+    void rebind(QStringView text) { m_text = text; }
     qsizetype from(qsizetype p)
     {
         if (p >= m_text.size())
@@ -87,10 +94,15 @@ private:
     qsizetype m_result = -1;
 };
 
+// The same for a short character sequence; it looks for one chosen character of it with the fast
+// character search and checks the rest around each hit.
 class SeqFinder
 {
 public:
-    SeqFinder(QStringView text, QStringView needle) : m_text(text), m_needle(needle) {}
+    SeqFinder(QStringView text, QStringView needle, qsizetype anchor)
+        : m_text(text), m_needle(needle), m_anchor(anchor)
+    {
+    }
     qsizetype from(qsizetype p)
     {
         if (p >= m_text.size())
@@ -98,16 +110,51 @@ public:
         if (m_query >= 0 && p >= m_query && (m_result < 0 || p <= m_result))
             return m_result;
         m_query = p;
-        m_result = m_text.indexOf(m_needle, p);
+        m_result = search(p);
         return m_result;
     }
 
 private:
+    qsizetype search(qsizetype p) const
+    {
+        const QChar a = m_needle[m_anchor];
+        const qsizetype m = m_needle.size();
+        for (qsizetype k = m_text.indexOf(a, p + m_anchor); k >= 0; k = m_text.indexOf(a, k + 1)) {
+            const qsizetype start = k - m_anchor;
+            if (start + m > m_text.size())
+                return -1;
+            if (m_text.mid(start, m) == m_needle)
+                return start;
+        }
+        return -1;
+    }
+
     QStringView m_text;
     QStringView m_needle;
+    qsizetype m_anchor;
     qsizetype m_query = -1;
     qsizetype m_result = -1;
 };
+
+// First index from `from` below n that holds a or b.
+qsizetype findEither(const char16_t *d, qsizetype from, qsizetype n, char16_t a, char16_t b)
+{
+    qsizetype i = from;
+#if defined(__SSE2__)
+    const __m128i va = _mm_set1_epi16(short(a));
+    const __m128i vb = _mm_set1_epi16(short(b));
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + i));
+        const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, va), _mm_cmpeq_epi16(v, vb)));
+        if (mask)
+            return i + (__builtin_ctz(unsigned(mask)) >> 1);
+    }
+#endif
+    for (; i < n; ++i)
+        if (d[i] == a || d[i] == b)
+            return i;
+    return -1;
+}
 
 // "&#" followed by one to three digits and ";" with a value below 256. j is the index of the "#".
 // Returns the number of characters from "#" to ";" or 0.
@@ -185,15 +232,20 @@ inline qsizetype namedAfterAmp(QStringView s, qsizetype k, QStringView &repl)
     return 0;
 }
 
-// Title removal in one forward sweep. The text is kept as a finished front part (out) and the
-// untouched rest of the source from L on; a removal only ever cuts the end of the front part and
-// skips source, so no character is moved twice.
+// Title removal in one forward sweep, in place. The text is the finished front part (the first w
+// characters of the buffer) followed by the untouched rest of the source from L on; a removal only
+// ever cuts the end of the front part and skips source, so the front part never overtakes the rest
+// and no character is moved twice. A buffer shared with someone else is copied on the first write.
 class TitleRemover
 {
 public:
-    explicit TitleRemover(const QString &src) : m_src(src), m_n(src.size()), m_gt(src, u'>') {}
+    explicit TitleRemover(QString &buf)
+        : m_buf(buf), m_n(buf.size()), m_d(reinterpret_cast<const char16_t *>(buf.constData())), m_front(m_d),
+          m_gt(QStringView(m_d, m_n), u'>')
+    {
+    }
 
-    QString run()
+    void run()
     {
         while (m_n - m_L > 1) {
             const qsizetype fO = findUpper(u"TITLE", m_L);
@@ -205,7 +257,7 @@ public:
 
             // Nearest "<" at or before f: in the source stretch, else the last one of the front part.
             qsizetype s = -1;
-            const qsizetype ltInTail = QStringView(m_src).mid(m_L, fO - m_L + 1).lastIndexOf(u'<');
+            const qsizetype ltInTail = source().mid(m_L, fO - m_L + 1).lastIndexOf(u'<');
             if (ltInTail >= 0)
                 s = toCur(m_L + ltInTail);
             else if (!m_lts.empty())
@@ -215,10 +267,10 @@ public:
             bool remove = false;
             if (s >= 0 && bO >= 0 && beginsWithTitle(s) && endsWithTitle(bO, s)) {
                 // d: first character of the title's text; e: its last one.
-                const qsizetype dO = QStringView(m_src).indexOf(u'>', fO);
+                const qsizetype dO = source().indexOf(u'>', fO);
                 const qsizetype d = toCur(dO) + 1;
                 qsizetype e;
-                const qsizetype ltBeforeG = QStringView(m_src).mid(fO, gO - fO + 1).lastIndexOf(u'<');
+                const qsizetype ltBeforeG = source().mid(fO, gO - fO + 1).lastIndexOf(u'<');
                 if (ltBeforeG >= 0)
                     e = toCur(fO + ltBeforeG) - 1;
                 else
@@ -227,7 +279,7 @@ public:
             }
 
             if (remove) {
-                if (s >= m_out.size())
+                if (s >= m_w)
                     moveToOut(toOrig(s));
                 else
                     truncateOut(s);
@@ -240,60 +292,89 @@ public:
             }
         }
         if (!m_removed)
-            return m_src;
-        m_out.append(QStringView(m_src).mid(m_L));
-        return m_out;
+            return;
+        moveToOut(m_n);
+        m_buf.truncate(m_w);
     }
 
 private:
-    qsizetype curLen() const { return m_out.size() + (m_n - m_L); }
-    qsizetype toCur(qsizetype o) const { return m_out.size() + (o - m_L); }
-    qsizetype toOrig(qsizetype i) const { return m_L + (i - m_out.size()); }
-    char16_t at(qsizetype i) const
+    QStringView source() const { return QStringView(m_d, m_n); }
+    qsizetype curLen() const { return m_w + (m_n - m_L); }
+    qsizetype toCur(qsizetype o) const { return m_w + (o - m_L); }
+    qsizetype toOrig(qsizetype i) const { return m_L + (i - m_w); }
+    char16_t at(qsizetype i) const { return i < m_w ? m_front[i] : m_d[toOrig(i)]; }
+
+    // A buffer we own alone is compacted where it is; a shared one gets a fresh buffer for the front
+    // part while the rest is still read from the shared one.
+    char16_t *writable()
     {
-        return i < m_out.size() ? m_out[i].unicode() : m_src[toOrig(i)].unicode();
+        if (!m_wd) {
+            if (m_buf.isDetached()) {
+                m_wd = reinterpret_cast<char16_t *>(m_buf.data());
+                m_d = m_wd;
+                m_gt.rebind(source());
+            } else {
+                m_keep = m_buf;
+                QString fresh(m_n, Qt::Uninitialized);
+                m_wd = reinterpret_cast<char16_t *>(fresh.data());
+                std::memcpy(m_wd, m_d, size_t(m_w) * sizeof(char16_t));
+                m_buf = std::move(fresh);
+            }
+            m_front = m_wd;
+        }
+        return m_wd;
     }
 
     void moveToOut(qsizetype origEnd)
     {
         if (origEnd <= m_L)
             return;
-        const QStringView piece = QStringView(m_src).mid(m_L, origEnd - m_L);
-        const qsizetype base = m_out.size();
-        for (qsizetype k = piece.indexOf(u'<'); k >= 0; k = piece.indexOf(u'<', k + 1))
-            m_lts.push_back(base + k);
-        m_out.append(piece);
+        const qsizetype count = origEnd - m_L;
+        for (qsizetype k = m_L; k < origEnd; ++k)
+            if (m_d[k] == u'<')
+                m_lts.push_back(m_w + (k - m_L));
+        if (m_w != m_L) {
+            char16_t *w = writable();
+            std::memmove(w + m_w, m_d + m_L, size_t(count) * sizeof(char16_t));
+        }
+        m_w += count;
         m_L = origEnd;
     }
 
     void truncateOut(qsizetype len)
     {
-        m_out.truncate(len);
+        m_w = len;
         while (!m_lts.empty() && m_lts.back() >= len)
             m_lts.pop_back();
     }
 
+    // Upper-case search; the patterns begin with "T" or "/", which only "T", "t" or "/" become.
     qsizetype findUpper(QStringView pat, qsizetype from) const
     {
         const qsizetype m = pat.size();
         const char16_t first = pat[0].unicode();
-        for (qsizetype i = std::max<qsizetype>(from, 0); i + m <= m_n; ++i) {
-            if (upperChar(m_src[i].unicode()) != first)
-                continue;
+        const char16_t firstLower = (first >= u'A' && first <= u'Z') ? char16_t(first + 32) : first;
+        const char16_t *d = m_d;
+        for (qsizetype i = std::max<qsizetype>(from, 0);; ++i) {
+            i = findEither(d, i, m_n - m + 1, first, firstLower);
+            if (i < 0)
+                return -1;
             qsizetype j = 1;
-            while (j < m && upperChar(m_src[i + j].unicode()) == pat[j].unicode())
+            while (j < m && upperChar(d[i + j]) == pat[j].unicode())
                 ++j;
             if (j == m)
                 return i;
         }
-        return -1;
     }
 
     // The characters from s on, blanks and no-break spaces left out and upper-cased, begin with
-    // "<TITLE>". Remembered per s until a removal touches the stretch that was looked at.
+    // "<TITLE>". For an s in the front part (the last "<" there, which may be asked for again and
+    // again) the answer is remembered until a removal touches the stretch that was looked at; an s
+    // in the source stretch lies in text that the sweep passes only once.
     bool beginsWithTitle(qsizetype s)
     {
-        if (s == m_memoS)
+        const bool remember = s < m_w;
+        if (remember && s == m_memoS)
             return m_memoResult;
         static constexpr char16_t pat[] = u"<TITLE>";
         int matched = 0;
@@ -311,9 +392,11 @@ private:
                 break;
             }
         }
-        m_memoS = s;
-        m_memoEnd = k;
-        m_memoResult = result;
+        if (remember) {
+            m_memoS = s;
+            m_memoEnd = k;
+            m_memoResult = result;
+        }
         return result;
     }
 
@@ -346,9 +429,13 @@ private:
         return result;
     }
 
-    const QString &m_src;
+    QString &m_buf;
     const qsizetype m_n;
-    QString m_out;
+    const char16_t *m_d;     // the rest of the source
+    const char16_t *m_front; // the front part
+    char16_t *m_wd = nullptr;
+    QString m_keep;
+    qsizetype m_w = 0;
     qsizetype m_L = 0;
     std::vector<qsizetype> m_lts;
     bool m_removed = false;
@@ -539,7 +626,9 @@ DeTagResult DeTager::DeTag(DeTagOptions &options)
     Chunks = QList<QString>();
     Chunks.resize(q + 10 + 1);
 
-    options.Source = RemoveTitle(options.Source, options.StripMarkup);
+    // Same as Source = RemoveTitle(Source, StripMarkup), without copying a source we own alone.
+    if (options.StripMarkup)
+        TitleRemover(options.Source).run();
 
     if (options.StripMarkup) {
         StripTags(options.Source, options.TagHook);
@@ -561,9 +650,10 @@ DeTagResult DeTager::DeTag(DeTagOptions &options)
 
 QString DeTager::RemoveTitle(const QString &text, bool strip)
 {
-    if (!strip || text.isEmpty())
-        return text;
-    return TitleRemover(text).run();
+    QString out = text;
+    if (strip)
+        TitleRemover(out).run();
+    return out;
 }
 
 QString DeTager::RemoveSpaces(const QString &text, const QString &quote)
@@ -834,8 +924,8 @@ void DeTager::StripTags(const QString &text, bool tagHook)
     work.reserve(qsizetype(ChunkLength) + 256);
     CharFinder lts(s, u'<');
     CharFinder gts(s, u'>');
-    SeqFinder commentEnds(s, u"-->");
-    SeqFinder commentStarts(s, u"<!--");
+    SeqFinder commentEnds(s, u"-->", 0);
+    SeqFinder commentStarts(s, u"<!--", 1);
 
     auto appendDecoded = [&](qsizetype from, qsizetype to) {
         if (from < to)
