@@ -2,10 +2,13 @@
 // events, as the program's speaking routines, reading modes and tour rely on them.
 
 #include "platform/agent/agentcontrol.h"
+#include "platform/agent/agentsound.h"
 #include "platform/agent/balloonwindow.h"
 #include "platform/agent/characterwindow.h"
 #include "platform/speech/speechengine.h"
 
+#include <QAudioDevice>
+#include <QMediaDevices>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -528,6 +531,26 @@ private slots:
             peedy->balloon()->grab().save(qEnvironmentVariable("VORKANO_ART_DIR") + "/balloon_thought.png");
         QCOMPARE(agent1->AudioOutputStatus(), 0);
         QTRY_COMPARE_WITH_TIMEOUT(statusDuringThink, 0, kLong);
+    }
+
+    // With an audio device (the test run's PulseAudio null sink), animation sounds really play, and
+    // only while sound effects are on.
+    void soundEffectsPlayOnTheDevice()
+    {
+        if (QMediaDevices::defaultAudioOutput().isNull())
+            QSKIP("no audio output device");
+        qunsetenv("VORKANO_AUDIO");
+        peedy->Show();
+        peedy->setSoundEffectsOn(false);
+        peedy->Play(QStringLiteral("Alert"));
+        QTRY_COMPARE_WITH_TIMEOUT(peedy->pendingRequests(), 0, kLong);
+        const bool playedWhileOff = AgentSound::isPlaying();
+        peedy->setSoundEffectsOn(true);
+        peedy->Play(QStringLiteral("Announce"));
+        const bool played = QTest::qWaitFor([] { return AgentSound::isPlaying(); }, kLong);
+        qputenv("VORKANO_AUDIO", "silent");
+        QVERIFY(!playedWhileOff);
+        QVERIFY(played);
     }
 
     void mouthMovesWhileSpeaking()

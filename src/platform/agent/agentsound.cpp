@@ -97,6 +97,11 @@ void AgentSound::stop()
         g_sink->stop();
 }
 
+bool AgentSound::isPlaying()
+{
+    return g_sink && g_sink->state() == QAudio::ActiveState;
+}
+
 void AgentSound::play(const QString &name)
 {
     if (qEnvironmentVariable("VORKANO_AUDIO") == QLatin1String("silent"))

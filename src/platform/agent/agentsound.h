@@ -19,6 +19,8 @@ QByteArray synthesize(const QString &name);
 // Plays the effect at the program's output volume, cutting off one that still plays.
 void play(const QString &name);
 void stop();
+// True while an effect is being played on the audio device.
+bool isPlaying();
 
 } // namespace AgentSound
 
