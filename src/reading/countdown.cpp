@@ -1,12 +1,386 @@
 #include "reading/countdown.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+
 #include "app/frmlesen.h"
+#include "app/globals.h"
+#include "platform/agent/agentcharacter.h"
+#include "platform/msgbox.h"
+#include "platform/richtextbox.h"
+#include "reading/text/clipboardtext.h"
+#include "reading/text/paragraphs.h"
+#include "reading/text/textutil.h"
+#include "reading/text/words.h"
+#include "reading/voices.h"
 
-namespace vk {
+namespace vk
+{
 
-Countdownlesen::Countdownlesen(frmLesen *window) : QObject(window), w(window) {}
-void Countdownlesen::install() {}
-void Countdownlesen::Countdown_Stop() {}
-bool Countdownlesen::isRunning() const { return false; }
+namespace
+{
+
+// A failing statement is skipped and the next one runs.
+template <typename F> void skipOnError(F f)
+{
+    try {
+        f();
+    } catch (const std::exception &) {
+    }
+}
+
+const QString kClipboardAppendHint =
+    QStringLiteral("Die Zwischenablage enthält im Moment keinen Text, zu dem Sie etwas \r\n"
+                   "hinzufügen können. Bitte kopieren Sie zunächst Text in die Zwischenablage.\r\n"
+                   "Dann können Sie mit dieser Funktion deren Inhalt beliebig erweitern. \r\n");
+
+const QString kRtfMime = QStringLiteral("text/rtf");
+
+bool clipboardHoldsText()
+{
+    return !QApplication::clipboard()->text().isEmpty();
+}
+
+// Plain text as RTF body text.
+QByteArray rtfEscaped(const QString &text)
+{
+    QByteArray out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\r') {
+            if (i + 1 < text.size() && text.at(i + 1) == u'\n')
+                ++i;
+            out += "\\par ";
+        } else if (c == u'\n') {
+            out += "\\par ";
+        } else if (c == u'\\' || c == u'{' || c == u'}') {
+            out += '\\';
+            out += char(c.unicode());
+        } else if (c.unicode() < 0x80) {
+            out += char(c.unicode());
+        } else {
+            out += "\\u" + QByteArray::number(qint16(c.unicode())) + '?';
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+Countdownlesen::Countdownlesen(frmLesen *window)
+    : QObject(window), w(window), m_clock([window] { return window->AudioOutputStatus(); })
+{
+    connect(&m_clock, &ReadingClock::change, this, &Countdownlesen::cmdText_LEERLESEN_Click);
+}
+
+void Countdownlesen::install()
+{
+    w->registerMenuCommand(QStringLiteral("mnuCountdownlesefunktion"),
+                           [this] { mnuCountdownlesefunktion_Click(); });
+    w->registerMenuCommand(QStringLiteral("mnuMarkierung_lesen(6)"), [this] { mnuMarkierung_lesen_Click(); });
+    w->registerMenuCommand(QStringLiteral("mnuZwischenablage_lesen(7)"),
+                           [this] { mnuZwischenablage_lesen_Click(); });
+    w->registerMenuCommand(QStringLiteral("mnuLesen_ab_Cursor"), [this] {
+        skipOnError([&] { w->mnuStop_Click(1); });
+        skipOnError([] { ab_Cursor_lesen(); });
+    });
+    w->registerMenuCommand(QStringLiteral("mnulies_vor_Cursor"), [this] {
+        skipOnError([&] { w->mnuStop_Click(1); });
+        skipOnError([] { vor_Cursor_lesen(); });
+    });
+    w->registerMenuCommand(QStringLiteral("mnuvor_Cursor_auswaehlen"),
+                           [] { skipOnError([] { vor_Cursor_markieren(); }); });
+    w->registerMenuCommand(QStringLiteral("mnunachCursor_auswaehlen"),
+                           [] { skipOnError([] { nach_Cursor_markieren(); }); });
+    w->registerMenuCommand(QStringLiteral("mnuZur_Zwischenablage_hinzufuegen"),
+                           [this] { mnuZur_Zwischenablage_hinzufuegen_Click(); });
+
+    w->registerToolbarCommand(QStringLiteral("Countdown"), [this] { mnuCountdownlesefunktion_Click(); });
+    w->registerToolbarCommand(QStringLiteral("Markierten Text lesen"),
+                              [this] { mnuMarkierung_lesen_Click(); });
+    w->registerToolbarCommand(QStringLiteral("Zwischenablage "), [this] { mnuZwischenablage_lesen_Click(); });
+    w->registerToolbarCommand(QStringLiteral("Zur Zwischenablage hinzufügen"),
+                              [this] { toolbarZurZwischenablage(); });
+}
+
+// --- countdown ---
+
+void Countdownlesen::mnuCountdownlesefunktion_Click()
+{
+    skipOnError([&] { w->mnuStop_Click(1); });
+    skipOnError([&] { cmdTextweglesen_Click(); });
+    if (w->layout() == Layout::Maxi)
+        skipOnError([&] { w->menuItem(QStringLiteral("mnuPause"))->setEnabled(false); });
+}
+
+void Countdownlesen::cmdTextweglesen_Click()
+{
+    w->txtAnzeige->setSelLength(0);
+    w->cmdRedim_Click();
+    Textweglesen_aktiv = true;
+    cmdText_LEERLESEN_Click();
+}
+
+void Countdownlesen::cmdText_LEERLESEN_Click()
+{
+    RichTextBox *t = w->txtAnzeige;
+    if (!Textweglesen_aktiv) {
+        w->Text1.clear();
+        t->setEnabled(true);
+        return;
+    }
+    t->setEnabled(false);
+    m_clock.setEnabled(true);
+    if (m_clock.value() != 0)
+        return;
+
+    // A field emptied by another command ends the countdown; nothing of the old text is read.
+    if (t->document()->isEmpty()) {
+        endCountdown();
+        return;
+    }
+    // The paragraph read last, with the empty ones before it, goes.
+    if (t->textCursor().hasSelection())
+        t->setSelText(QString());
+    Resttext = t->Text();
+    const qsizetype fieldLength = Resttext.size();
+    const CountdownPiece piece = nextCountdownPiece(Resttext, Weglese_Laenge, fieldLength);
+    if (piece.selLength >= 0) {
+        t->setSelStart(0);
+        w->Cursor_Peedy();
+        t->setSelLength(int(piece.selLength));
+    }
+    if (!piece.found) {
+        // The last paragraph has been read: what is left holds no word and goes too.
+        if (t->textCursor().hasSelection())
+            t->setSelText(QString());
+        endCountdown();
+        return;
+    }
+    w->Text1 = piece.text;
+    w->LESEN_DES_ABSATZES();
+    if (fieldLength < kWholeTextCountLimit)
+        w->Text_Woerter();
+}
+
+void Countdownlesen::endCountdown()
+{
+    RichTextBox *t = w->txtAnzeige;
+    Textweglesen_aktiv = false;
+    m_clock.setEnabled(false);
+    t->setEnabled(true);
+    t->setSelStart(0);
+    Weglese_Laenge = 0;
+    Resttext.clear();
+    w->Text1.clear();
+    MsgBox(w, kCountdownEndMessage.toString(), QMessageBox::Information);
+}
+
+void Countdownlesen::Countdown_Stop()
+{
+    if (!Textweglesen_aktiv)
+        return;
+    RichTextBox *t = w->txtAnzeige;
+    t->setEnabled(true);
+    t->setSelLength(0);
+    m_clock.setEnabled(false);
+    Textweglesen_aktiv = false;
+    w->STOP_SPRACHAUSGABE();
+    Weglese_Laenge = 0;
+    t->setSelStart(0);
+}
+
+// --- selection and clipboard ---
+
+void Countdownlesen::mnuMarkierung_lesen_Click()
+{
+    skipOnError([&] { w->mnuStop_Click(1); });
+    skipOnError([&] { w->Woerter(); });
+    if (Markierter_Text.isEmpty())
+        return;
+    skipOnError([&] {
+        if (frmOptionen().optMann()) {
+            if (w->miku)
+                w->miku->Hide();
+            if (w->peedy)
+                w->peedy->Show();
+            w->Mann2();
+            if (w->peedy)
+                w->peedy->Hide();
+        } else {
+            if (w->peedy)
+                w->peedy->Hide();
+            if (w->miku)
+                w->miku->Show();
+            w->Frau2();
+            if (w->miku)
+                w->miku->Hide();
+        }
+    });
+}
+
+void Countdownlesen::mnuZwischenablage_lesen_Click()
+{
+    const Layout layout = w->layout();
+    skipOnError([&] { w->mnuStop_Click(1); });
+    // In the smaller layouts the menu's stop has already reset paragraph reading.
+    if (layout == Layout::Maxi)
+        skipOnError([&] { w->cmdRedim_Click(); });
+    skipOnError([&] {
+        if (w->peedy)
+            w->peedy->StopAll();
+    });
+    skipOnError([&] {
+        if (w->miku)
+            w->miku->StopAll();
+    });
+    skipOnError([&] { w->setChkDauerlesen(false); });
+    w->Dauerlesen_aktiv = false;
+
+    bool tooShort = false;
+    Lesetext = clipboardReadingText(RichTextBox::toCrLf(QApplication::clipboard()->text()), &tooShort);
+    if (tooShort)
+        QApplication::beep();
+
+    const bool mann = frmOptionen().optMann();
+    AgentCharacter *speaker = mann ? w->peedy : w->miku;
+    AgentCharacter *other = mann ? w->miku : w->peedy;
+    const bool hide = layout != Layout::Mini;
+    skipOnError([&] {
+        if (hide && other)
+            other->Hide();
+        if (speaker)
+            speaker->Show();
+        if (mann)
+            w->Mann();
+        else
+            w->Frau();
+        if (hide && speaker)
+            speaker->Hide();
+    });
+    if (layout == Layout::Maxi)
+        skipOnError([&] { w->ZW_Woerter(); });
+}
+
+void Countdownlesen::mnuZur_Zwischenablage_hinzufuegen_Click()
+{
+    // The number is used up also when the clipboard holds no text.
+    const int nr = takeZitatNr(Zitat_Nr);
+    // The clipboard of this platform separates lines by LF.
+    skipOnError([&] {
+        ClipboardAppend(RichTextBox::fromCrLf(zitatBlock(w->txtAnzeige->SelText())),
+                        RichTextBox::fromCrLf(Zitatkopf(nr)));
+    });
+    skipOnError([&] { w->ZW_Woerter(); });
+}
+
+void Countdownlesen::toolbarZurZwischenablage()
+{
+    mnuZur_Zwischenablage_hinzufuegen_Click();
+    if (!clipboardHoldsText())
+        MsgBox(w, kClipboardAppendHint, QMessageBox::Information);
+}
+
+// --- cursor routines ---
+
+void nach_Cursor_markieren()
+{
+    frmLesen *w = activeMainWindow();
+    if (!w)
+        return;
+    w->Countdown_Stop();
+    RichTextBox *t = w->txtAnzeige;
+    const int pos = t->SelStart();
+    w->countdownlesen->Cursorposition = pos;
+    if (pos != 0) {
+        // Moving the caret once forth and back scrolls it into view.
+        t->setSelStart(pos + 1);
+        t->setSelStart(pos - 1);
+    }
+    t->setSelStart(pos);
+    const TextRange r = rangeAfterCaret(t->Text().size(), pos);
+    t->setSelLength(int(r.length));
+    t->setFocus();
+    w->Woerter();
+}
+
+void vor_Cursor_markieren()
+{
+    frmLesen *w = activeMainWindow();
+    if (!w)
+        return;
+    w->Countdown_Stop();
+    RichTextBox *t = w->txtAnzeige;
+    const int pos = t->SelStart();
+    w->countdownlesen->Cursorposition = pos;
+    if (pos != 0) {
+        t->setSelStart(pos + 1);
+        t->setSelStart(pos - 1);
+    }
+    const TextRange r = rangeBeforeCaret(pos);
+    t->setSelStart(int(r.start));
+    t->setSelLength(int(r.length));
+    t->setFocus();
+    w->Woerter();
+}
+
+void ab_Cursor_lesen()
+{
+    frmLesen *w = activeMainWindow();
+    if (!w)
+        return;
+    w->Countdown_Stop();
+    nach_Cursor_markieren();
+    Lesetext = w->txtAnzeige->SelText();
+    w->Textsprechen();
+}
+
+void vor_Cursor_lesen()
+{
+    frmLesen *w = activeMainWindow();
+    if (!w)
+        return;
+    w->Countdown_Stop();
+    vor_Cursor_markieren();
+    Lesetext = w->txtAnzeige->SelText();
+    w->Textsprechen();
+}
+
+// --- quotes ---
+
+QString ClipboardAppend(const QString &text, const QString &separator)
+{
+    QClipboard *cb = QApplication::clipboard();
+    const QString old = cb->text();
+    if (old.isEmpty())
+        return QString();
+    cb->setText(clipboardAppended(old, separator, text));
+    return old;
+}
+
+QString ClipboardAppendRTF(const QString &text, const QString &separator)
+{
+    QClipboard *cb = QApplication::clipboard();
+    const QMimeData *data = cb->mimeData();
+    if (!data || !data->hasFormat(kRtfMime))
+        return QString();
+    const QByteArray old = data->data(kRtfMime);
+    // Appending after the closing brace would leave the text outside the document.
+    QByteArray rtf = old;
+    const QByteArray addition = rtfEscaped(separator + text);
+    const qsizetype close = rtf.lastIndexOf('}');
+    if (close >= 0)
+        rtf.insert(close, addition);
+    else
+        rtf += addition;
+    auto *mime = new QMimeData;
+    for (const QString &format : data->formats())
+        mime->setData(format, data->data(format));
+    mime->setData(kRtfMime, rtf);
+    cb->setMimeData(mime);
+    return QString::fromLatin1(old);
+}
 
 } // namespace vk
