@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTime>
+#include <QLayout>
 #include <QToolBar>
 #include <QUrl>
 
@@ -353,7 +354,19 @@ void frmLesen::buildToolbar()
     Toolbar1->setGeometry(0, 0, centralWidget()->width(), twips(360));
     Toolbar1->setIconSize(QSize(16, 16));
     Toolbar1->setMovable(false);
-    Toolbar1->setStyleSheet(QStringLiteral("QToolBar { background: #d4d0c8; border: none; spacing: 0px; }"));
+    // Compact buttons, as on the original toolbar, so every layout's sequence fits its width.
+    Toolbar1->setStyleSheet(QStringLiteral("QToolBar { background: #d4d0c8; border: none; spacing: 0px; padding: 0px; }"
+                                           "QToolBar QToolButton { padding: 1px; margin: 0px; border: 1px solid transparent;"
+                                           " border-radius: 2px; min-width: 18px; max-width: 18px; }"
+                                           "QToolBar QToolButton:hover { border-color: #808080; background: #e8e6e0; }"
+                                           "QToolBar QToolButton:pressed, QToolBar QToolButton:checked {"
+                                           " border-color: #606060; background: #bcb8b0; }"
+                                           "QToolBar::separator { width: 6px; }"));
+    Toolbar1->setContentsMargins(0, 0, 0, 0);
+    if (Toolbar1->layout()) {
+        Toolbar1->layout()->setContentsMargins(0, 0, 0, 0);
+        Toolbar1->layout()->setSpacing(0);
+    }
     Toolbar1->installEventFilter(this);
     Toolbar1->setMouseTracking(true);
 
