@@ -177,6 +177,18 @@ private slots:
         QVERIFY(!peedy->window()->isVisible());
     }
 
+    // A request holding only the voice tags (an empty text) must not hold up the queue.
+    void tagsOnlySpeechDoesNotStall()
+    {
+        peedy->Show();
+        peedy->Speak(
+            QStringLiteral("\\pit=85\\\\spd=130\\\\Chr=\"Normal\"\\\\Ctx=\"Unknown\"\\\\vol=65535\\"));
+        peedy->Hide();
+        QTRY_COMPARE_WITH_TIMEOUT(peedy->pendingRequests(), 0, kLong);
+        QVERIFY(!peedy->Activate());
+        QCOMPARE(agent1->AudioOutputStatus(), 0);
+    }
+
     void stopAllEndsEverythingAtOnce()
     {
         QSignalSpy starts(peedy, &AgentCharacter::requestStarted);

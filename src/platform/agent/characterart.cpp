@@ -702,7 +702,7 @@ void paintWoman(QPainter &p, const CharacterPose &pose)
 void CharacterArt::paint(QPainter &p, const CharacterDefinition &def, const CharacterPose &pose)
 {
     p.setRenderHint(QPainter::Antialiasing);
-    // The figures are drawn for their design boxes; scale a file's other default size onto them.
+    // The figures are drawn for their drawing boxes; scale a file's other default size onto them.
     const QSizeF box = def.art == QLatin1String("woman") ? QSizeF(128, 256) : QSizeF(160, 128);
     p.save();
     p.scale(def.width / box.width(), def.height / box.height());

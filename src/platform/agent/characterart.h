@@ -1,6 +1,6 @@
 #pragma once
 // Our own drawings of the two characters, in vector form so they stay crisp at any size.
-// Each figure is drawn in its design box (the character file's default size) from a pose.
+// Each figure is drawn in its drawing box (the character file's default size) from a pose.
 
 #include "characterdefinition.h"
 
@@ -14,9 +14,9 @@ namespace vk
 namespace CharacterArt
 {
 
-// Draws the figure into the design box of def at the painter's current transform.
+// Draws the figure into the drawing box of def at the painter's current transform.
 void paint(QPainter &p, const CharacterDefinition &def, const CharacterPose &pose);
-// The figure at size (the design size when empty) on a transparent image.
+// The figure at size (the drawn size when empty) on a transparent image.
 QImage render(const CharacterDefinition &def, const CharacterPose &pose, QSize size = QSize());
 
 } // namespace CharacterArt
