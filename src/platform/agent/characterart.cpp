@@ -311,6 +311,8 @@ void paintParrot(QPainter &p, const CharacterPose &pose)
     const ParrotColours c;
     p.save();
     p.translate(80, 121 + pose[F::Bob]);
+    // A little smaller than the box, so the crest stays inside when he jumps.
+    p.scale(0.94, 0.94);
     p.rotate(pose[F::Lean]);
     p.scale(1 - pose[F::Squash] * 0.5, 1 + pose[F::Squash]);
 
