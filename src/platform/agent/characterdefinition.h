@@ -1,6 +1,13 @@
 #pragma once
 // A character file (".acs"): a small JSON document of ours naming the character, the figure that
-// draws it, its default size, whether it speaks as a woman, and its animations as keyframed poses.
+// draws it, its default size, whether it speaks as a woman, and its animations as keyframed poses:
+//   { "format": "Vorkano character 1", "name": "Peedy", "art": "parrot" | "woman",
+//     "width": 160, "height": 128, "female": false,
+//     "animations": { "Pleased": { "sound": "chirp", "loop": false,
+//                                  "frames": [ { "ms": 0 }, { "ms": 250, "armL": 0.5, "prop": "book" } ] } }
+//                                  }
+// A frame gives the pose at that time as offsets from rest (fields of PoseField, named as in
+// poseFieldName); fields it leaves out are at rest. "Moving" is played, looped, while the character glides.
 
 #include <QHash>
 #include <QList>
