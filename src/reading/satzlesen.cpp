@@ -1,11 +1,367 @@
+// Continuous sentence reading, the sentence at the caret, click reading and the typing echo.
+
 #include "reading/satzlesen.h"
 
+#include <QAction>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTextBlock>
+#include <QTextDocument>
+
 #include "app/frmlesen.h"
+#include "app/globals.h"
+#include "platform/agent/agentcharacter.h"
+#include "platform/richtextbox.h"
+#include "reading/absatzlesen.h"
+#include "reading/readingclock.h"
+#include "reading/text/sentences.h"
+#include "reading/voices.h"
 
-namespace vk {
+namespace vk
+{
 
-Satzlesen::Satzlesen(frmLesen *window) : QObject(window), w(window) {}
-void Satzlesen::install() {}
-void Satzlesen::chkDauerlesen_Click() {}
+namespace
+{
+
+// Runs one statement whose failure is skipped.
+template <typename F> void skipping(F f)
+{
+    try {
+        f();
+    } catch (const std::exception &) {
+    }
+}
+
+// The word at the caret as wordAtCaret() finds it in the whole text, taken from the caret's paragraph
+// alone: typing into a long text must not convert the whole document on every blank. The word never
+// reaches beyond the paragraph's CR, and a scan back that leaves the paragraph stops at the CR before
+// it, so the paragraph with its neighbouring CR LF pairs gives the same word.
+QString wordAtCaretInParagraph(const RichTextBox *field, int caret)
+{
+    const QTextBlock block = field->document()->findBlock(field->toDocPos(caret));
+    if (!block.isValid())
+        return wordAtCaret(field->Text(), caret);
+    const int number = block.blockNumber();
+    const int blockStart = block.position() + number; // in CR LF positions
+    QString local;
+    int offset = 0;
+    if (number > 0) {
+        local = QStringLiteral("\r\n");
+        offset = 2;
+    }
+    local += RichTextBox::toCrLf(block.text());
+    if (block.next().isValid())
+        local += QStringLiteral("\r\n");
+    return wordAtCaret(local, caret - blockStart + offset);
+}
+
+} // namespace
+
+Satzlesen::Satzlesen(frmLesen *window)
+    : QObject(window), w(window),
+      m_clock(new ReadingClock([window] { return window->AudioOutputStatus(); }, this))
+{
+    connect(m_clock, &ReadingClock::change, this, &Satzlesen::cmdDauerlesen_Click);
+}
+
+void Satzlesen::install()
+{
+    w->registerMenuCommand(QStringLiteral("mnuDauerlesefunktion"), [this] { mnuDauerlesefunktion_Click(); });
+    w->registerToolbarCommand(QStringLiteral("Satzweise"), [this] { mnuDauerlesefunktion_Click(); });
+
+    RichTextBox *f = w->txtAnzeige;
+    connect(f, &RichTextBox::MouseDown, this,
+            [this](Qt::MouseButton button, Qt::KeyboardModifiers, const QPoint &) {
+                txtAnzeige_MouseDown(button);
+            });
+    connect(f, &RichTextBox::Click, this, &Satzlesen::txtAnzeige_Click);
+    f->installEventFilter(this);
+    f->viewport()->installEventFilter(this);
+    w->picAnzeige->installEventFilter(this);
+}
+
+bool Satzlesen::tmrDauerlesen() const
+{
+    return m_clock->isEnabled();
+}
+
+void Satzlesen::setTmrDauerlesen(bool enabled)
+{
+    m_clock->setEnabled(enabled);
+}
+
+void Satzlesen::Dokumentreset()
+{
+    Letzte_Wortposition = 0;
+    Satzanfang_Pos = 0;
+    Satzende_Pos = 0;
+    Wort_per_Klick = false;
+    Satzweise_weiter = false;
+}
+
+void Satzlesen::mnuDauerlesefunktion_Click()
+{
+    skipping([this] { w->mnuStop_Click(1); });
+    skipping([this] { w->setChkDauerlesen(true); });
+    // The flag goes on only now, since the toggle starts the mode only while it is off. When the first
+    // sentence already reached the end of the text, the toggle has switched the mode off again; a flag
+    // left on would keep click reading silent until the next stop.
+    if (w->chkDauerlesen())
+        w->Dauerlesen_aktiv = true;
+}
+
+void Satzlesen::chkDauerlesen_Click()
+{
+    if (w->Pause || w->absatzlesen->isReading())
+        w->cmdRedim_Click();
+    if (w->Dauerlesen_aktiv || m_clock->isEnabled()) {
+        m_clock->setEnabled(false);
+        markSpoken(false);
+        return;
+    }
+    // A status left in the label by an earlier run would otherwise read as the end of the first
+    // sentence before its speech has begun. The flag is still off here, so this change reads nothing.
+    m_clock->setLabel(QStringLiteral("0"));
+    m_clock->setEnabled(true);
+    RichTextBox *f = w->txtAnzeige;
+    Satzende_Pos = f->SelStart();
+    Satz_lesen();
+    f->setSelStart(int(Satzende_Pos));
+    w->Cursor_Peedy();
+    Wort_per_Klick = false;
+}
+
+void Satzlesen::cmdDauerlesen_Click()
+{
+    if (w->layout() == Layout::Maxi) {
+        if (QAction *pause = w->menuItem(QStringLiteral("mnuPause")))
+            pause->setEnabled(false);
+    }
+    if (w->absatzlesen->isReading()) {
+        w->Stop_Alle();
+        w->cmdRedim_Click(); // also switches the paragraph timer off
+    }
+    if (m_clock->value() != 0)
+        return;
+    if (!w->Dauerlesen_aktiv) {
+        markSpoken(false); // ended by a reset that left the timer running
+        return;
+    }
+    RichTextBox *f = w->txtAnzeige;
+    Satzende_Pos = f->SelStart();
+    Satz_lesen();
+    f->setSelStart(int(Satzende_Pos));
+    w->Cursor_Peedy();
+}
+
+void Satzlesen::markSpoken(bool on)
+{
+    RichTextBox *f = w->txtAnzeige;
+    QList<QTextEdit::ExtraSelection> marks;
+    if (on) {
+        QTextEdit::ExtraSelection mark;
+        mark.cursor = f->textCursor();
+        mark.format.setBackground(f->palette().brush(QPalette::Highlight));
+        mark.format.setForeground(f->palette().brush(QPalette::HighlightedText));
+        marks.append(mark);
+    }
+    if (on || !f->extraSelections().isEmpty())
+        f->setExtraSelections(marks);
+}
+
+bool Satzlesen::isMarked() const
+{
+    const QList<QTextEdit::ExtraSelection> marks = w->txtAnzeige->extraSelections();
+    return !marks.isEmpty() && marks.first().cursor.hasSelection();
+}
+
+void Satzlesen::Satz_lesen()
+{
+    w->Countdown_Stop();
+    if (Satzweise_weiter)
+        Satzweise_weiter = false; // the caller's caret stays in Satzende_Pos
+    else
+        Satzende_Pos = w->txtAnzeige->SelStart();
+    Satzanfang_Pos = Satzende_Pos;
+    Satzende(w->txtAnzeige->Text());
+    Satzweise_weiter = true;
+}
+
+void Satzlesen::Satzende(const QString &TempText)
+{
+    RichTextBox *f = w->txtAnzeige;
+    const qsizetype caret = Satzanfang_Pos != 0 ? qsizetype(Satzende_Pos) : 0;
+    const Sentence sentence = findSentence(TempText, caret);
+    Satzanfang_Pos = double(sentence.scanStart);
+    Satzende_Pos = double(sentence.endPos);
+
+    f->setSelStart(int(sentence.selStart));
+    f->setSelLength(int(sentence.selLength));
+    if (f->textCursor().hasSelection()) {
+        f->setFocus();
+        AgentCharacter *speaker = w->activeSpeaker();
+        if (speaker && !speaker->Activate())
+            speaker->Show();
+        Wort_Satz_Text = f->SelText();
+        // The caller puts the caret behind the sentence, which ends the selection; in continuous
+        // reading the sentence stays marked while it is spoken.
+        if (m_clock->isEnabled())
+            markSpoken(true);
+        speakWortSatzText(false);
+        w->Zeilennummer();
+        return;
+    }
+
+    // The end of the text.
+    markSpoken(false);
+    Satzende_Pos = 0;
+    f->setSelStart(0);
+    w->Cursor_Peedy();
+    f->setFocus();
+    w->setChkDauerlesen(false); // its Click switches the timer off while the flag is still on
+    w->Dauerlesen_aktiv = false;
+}
+
+void Satzlesen::speakWortSatzText(bool showFirst)
+{
+    const bool mann = frmOptionen().optMann();
+    if (showFirst) {
+        AgentCharacter *speaker = w->activeSpeaker();
+        if (speaker && !speaker->Activate())
+            speaker->Show();
+    }
+    if (mann)
+        w->Mann3();
+    else
+        w->Frau3();
+}
+
+void Satzlesen::Wort_lesen()
+{
+    try {
+        RichTextBox *f = w->txtAnzeige;
+        const int c = f->SelStart();
+        if (c == Letzte_Wortposition)
+            return;
+        Letzte_Wortposition = c;
+        if (c < 1)
+            return;
+        const QString word = f->textCursor().hasSelection() ? f->SelText() : wordAtCaretInParagraph(f, c);
+        const QString result = cleanEchoText(word);
+        if (result.isEmpty())
+            return;
+        Wort_Satz_Text = result;
+        Getippte_Zeile += u' ' + result;
+        speakWortSatzText(true);
+    } catch (const std::exception &) {
+    }
+}
+
+void Satzlesen::txtAnzeige_KeyPress(char16_t key)
+{
+    if (key == u' ') {
+        Wort_lesen();
+    } else if (key == u'\r') {
+        if (Letzte_Taste != u' ')
+            Wort_lesen(); // the last word of the line, which no blank has read
+        if (Getippte_Zeile.isEmpty())
+            return;
+        Wort_Satz_Text = Getippte_Zeile;
+        speakWortSatzText(false);
+        Getippte_Zeile.clear();
+    }
+    Letzte_Taste = key;
+}
+
+void Satzlesen::txtAnzeige_Click()
+{
+    w->Cursor_Peedy();
+    if (w->absatzlesen->isReading() || w->Dauerlesen_aktiv)
+        return;
+    if (w->layout() == Layout::Maxi)
+        Getippte_Zeile.clear();
+    RichTextBox *f = w->txtAnzeige;
+    if (f->textCursor().hasSelection()) {
+        const QString result = cleanEchoText(f->SelText());
+        if (result.isEmpty())
+            return;
+        Wort_Satz_Text = result;
+        speakWortSatzText(true);
+    } else if (Wort_per_Klick) {
+        Wort_lesen();
+    }
+}
+
+void Satzlesen::txtAnzeige_MouseDown(Qt::MouseButton button)
+{
+    skipping([this] { w->txtAnzeige->setFocus(); });
+    mouseDown(button);
+}
+
+void Satzlesen::picAnzeige_MouseDown(Qt::MouseButton button)
+{
+    RichTextBox *f = w->txtAnzeige;
+    // While countdown reading has disabled the field, the Maxi layout's frame ignores the mouse.
+    if (w->spec().frameIgnoresMouseWhenDisabled && !f->isEnabled())
+        return;
+    if (f->isEnabled())
+        skipping([f] { f->setFocus(); });
+    mouseDown(button);
+}
+
+void Satzlesen::mouseDown(Qt::MouseButton button)
+{
+    RichTextBox *f = w->txtAnzeige;
+    if (button == Qt::LeftButton) {
+        skipping([&] { Satzende_Pos = f->SelStart(); });
+        skipping([&] { w->Cursor_Peedy(); });
+        Wort_per_Klick = true; // the Click that follows reads the word at the caret
+    } else if (button == Qt::MiddleButton) {
+        skipping([&] { Satzende_Pos = f->SelStart(); });
+        skipping([&] { Satz_lesen(); });
+        skipping([&] { f->setSelStart(int(Satzende_Pos)); });
+        Wort_per_Klick = false;
+    }
+}
+
+bool Satzlesen::eventFilter(QObject *watched, QEvent *event)
+{
+    RichTextBox *f = w->txtAnzeige;
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        if (watched == f) {
+            // Before the field receives the character: the caret still stands right after the word.
+            const auto *key = static_cast<QKeyEvent *>(event);
+            char16_t code = 0;
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+                code = u'\r';
+            else if (key->key() == Qt::Key_Space)
+                code = u' ';
+            else if (!key->text().isEmpty())
+                code = key->text().at(0).unicode();
+            if (code != 0)
+                skipping([&] { txtAnzeige_KeyPress(code); });
+        }
+        break;
+    case QEvent::MouseButtonPress:
+        if (watched == w->picAnzeige) {
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            // A press that the enabled field passed on to its frame was handled by the field already;
+            // a disabled field passes every press on, as the frame's own.
+            if (f->isEnabled() && f->geometry().contains(mouse->position().toPoint()))
+                break;
+            skipping([&] { picAnzeige_MouseDown(mouse->button()); });
+        }
+        break;
+    case QEvent::MouseButtonRelease:
+        // The middle button reads the sentence; it must not paste the X selection into the text.
+        if (watched == f->viewport() && static_cast<QMouseEvent *>(event)->button() == Qt::MiddleButton)
+            return true;
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
 
 } // namespace vk

@@ -1,0 +1,444 @@
+#include <QAction>
+#include <QSettings>
+#include <QStyleHints>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "app/frmlesen.h"
+#include "app/globals.h"
+#include "platform/agent/agentcharacter.h"
+#include "platform/installation.h"
+#include "platform/msgbox.h"
+#include "platform/richtextbox.h"
+#include "platform/settingsstore.h"
+#include "reading/absatzlesen.h"
+#include "reading/readingclock.h"
+#include "reading/satzlesen.h"
+#include "reading/text/sentences.h"
+#include "reading/text/speaking.h"
+#include "reading/voices.h"
+
+using namespace vk;
+
+// The texts Peedy was asked to speak, without the speech-tag prefix, in the order the requests ran.
+struct Spoken {
+    QStringList texts;
+    void watch(AgentCharacter *c)
+    {
+        QObject::connect(c, &AgentCharacter::requestStarted, c,
+                         [this](AgentCharacter::Request kind, const QString &arg) {
+                             if (kind != AgentCharacter::Request::Speak)
+                                 return;
+                             const QString prefix = Stimm_Tags(peedyVoice());
+                             texts << (arg.startsWith(prefix) ? arg.mid(prefix.size()) : arg);
+                         });
+    }
+};
+
+class TestSatzlesen : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void continuousReadsSentenceBySentence_data();
+    void continuousReadsSentenceBySentence();
+    void continuousAtEndOfTextStaysOff_data();
+    void continuousAtEndOfTextStaysOff();
+    void stopEndsContinuousReading();
+    void typingEcho_data();
+    void typingEcho();
+    void wordFromParagraphMatchesWholeText();
+    void clickReadsWordOnce();
+    void clickOnBlankSelectionSpeaksNothing();
+    void clicksSilentWhileReading();
+    void middleButtonReadsSentenceAtCaret();
+    void frameMiddleButton_data();
+    void frameMiddleButton();
+    void layoutDifferences_data();
+    void layoutDifferences();
+    void dokumentresetReadsSameWordAgain();
+
+private:
+    frmLesen *makeWindow(Layout layout = Layout::Maxi);
+    // Waits until Peedy has nothing more to do.
+    void idle(frmLesen *w);
+    QTemporaryDir m_settings;
+    QTemporaryDir m_sys;
+    frmLesen *m_window = nullptr;
+};
+
+void TestSatzlesen::initTestCase()
+{
+    qputenv("VORKANO_AUDIO", "silent");
+    qputenv("VORKANO_CHARACTERS_DIR", SOURCE_DIR "/resources/characters");
+    qputenv("VORKANO_SYSTEM_DIR", m_sys.path().toUtf8());
+    QStandardPaths::setTestModeEnabled(true);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
+    setMsgBoxRecorderForTesting([](const MsgBoxCall &) {});
+    setInstallerRunnerForTesting([](const QString &) { return false; });
+}
+
+void TestSatzlesen::init()
+{
+    SaveSetting("Options", "17", "true");
+    SaveSetting("Options", "18", "false");
+    SaveSetting("Options", "19", "1");
+    frmOptionen().load();
+}
+
+void TestSatzlesen::cleanup()
+{
+    if (m_window) {
+        m_window->ALLES_STOP();
+        delete m_window;
+        m_window = nullptr;
+    }
+}
+
+frmLesen *TestSatzlesen::makeWindow(Layout layout)
+{
+    m_window = new frmLesen(layout);
+    m_window->show();
+    idle(m_window);
+    return m_window;
+}
+
+void TestSatzlesen::idle(frmLesen *w)
+{
+    // The load sequence may have queued a greeting; it is of no interest here.
+    QTest::qWait(100);
+    w->peedy->StopAll();
+    w->miku->StopAll();
+    QTRY_COMPARE_WITH_TIMEOUT(w->AudioOutputStatus(), 0, 5000);
+}
+
+void TestSatzlesen::continuousReadsSentenceBySentence_data()
+{
+    QTest::addColumn<bool>("toolbar");
+    QTest::newRow("menu F2") << false;
+    QTest::newRow("toolbar key") << true;
+}
+
+void TestSatzlesen::continuousReadsSentenceBySentence()
+{
+    QFETCH(bool, toolbar);
+    frmLesen *w = makeWindow();
+    const QString text = QStringLiteral("Am 3. Mai kam Herr A. Schmidt. Dann ging er.");
+    w->txtAnzeige->setText(text);
+    Spoken spoken;
+    spoken.watch(w->peedy);
+
+    QAction *command = toolbar ? w->toolbarButton("Satzweise") : w->menuItem("mnuDauerlesefunktion");
+    QVERIFY(command->isEnabled());
+    if (!toolbar)
+        QCOMPARE(command->shortcut(), QKeySequence(Qt::Key_F2));
+    command->trigger();
+
+    // The first sentence: "3." and "A." end nothing; the caret stands behind "Schmidt.".
+    QVERIFY(w->Dauerlesen_aktiv);
+    QVERIFY(w->chkDauerlesen());
+    QVERIFY(w->satzlesen->tmrDauerlesen());
+    QCOMPARE(w->txtAnzeige->SelStart(), 30);
+    QCOMPARE(w->txtAnzeige->SelLength(), 0);
+    QVERIFY(w->satzlesen->isMarked());
+
+    // The second sentence follows when the first has been spoken; then the end of the text ends the
+    // mode and puts the caret to the start.
+    QTRY_VERIFY_WITH_TIMEOUT(!w->Dauerlesen_aktiv, 30000);
+    QCOMPARE(spoken.texts, QStringList({QStringLiteral("Am 3. Mai kam Herr A. Schmidt."),
+                                        QStringLiteral(" Dann ging er.")}));
+    QVERIFY(!w->chkDauerlesen());
+    QVERIFY(!w->satzlesen->tmrDauerlesen());
+    QCOMPARE(w->txtAnzeige->SelStart(), 0);
+    QVERIFY(!w->satzlesen->isMarked());
+    QCOMPARE(w->txtAnzeige->Text(), text);
+}
+
+void TestSatzlesen::continuousAtEndOfTextStaysOff_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty field") << QString();
+    QTest::newRow("caret at the end") << QStringLiteral("Ein Satz.");
+}
+
+void TestSatzlesen::continuousAtEndOfTextStaysOff()
+{
+    QFETCH(QString, text);
+    frmLesen *w = makeWindow();
+    w->txtAnzeige->setText(text);
+    w->txtAnzeige->setSelStart(text.size());
+    w->menuItem("mnuDauerlesefunktion")->trigger();
+    QVERIFY(!w->chkDauerlesen());
+    QVERIFY(!w->satzlesen->tmrDauerlesen());
+    QVERIFY(!w->Dauerlesen_aktiv); // so that clicks keep reading
+    QCOMPARE(w->txtAnzeige->SelStart(), 0);
+    QCOMPARE(w->peedy->pendingRequests(), 0);
+}
+
+void TestSatzlesen::stopEndsContinuousReading()
+{
+    frmLesen *w = makeWindow();
+    w->txtAnzeige->setText(QStringLiteral("Ein erster Satz, der dauert. Ein zweiter Satz."));
+    w->menuItem("mnuDauerlesefunktion")->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(w->AudioOutputStatus() != 0, 10000);
+    w->mnuStop_Click(1);
+    QVERIFY(!w->Dauerlesen_aktiv);
+    QVERIFY(!w->chkDauerlesen());
+    QVERIFY(!w->satzlesen->tmrDauerlesen());
+    QVERIFY(!w->satzlesen->isMarked());
+    QCOMPARE(w->txtAnzeige->SelStart(), 28);
+
+    // Started again, it goes on with the next sentence and reads it alone, although the clock still
+    // held the status of the stopped speech.
+    Spoken spoken;
+    spoken.watch(w->peedy);
+    w->menuItem("mnuDauerlesefunktion")->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!w->Dauerlesen_aktiv, 30000);
+    QCOMPARE(spoken.texts, QStringList({QStringLiteral(" Ein zweiter Satz.")}));
+}
+
+void TestSatzlesen::typingEcho_data()
+{
+    QTest::addColumn<QString>("typed"); // "\n" is Enter
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("word, blank, word, Enter") << "Hallo Welt\n"
+                                              << QStringList({"Hallo", "Welt", " Hallo Welt"});
+    QTest::newRow("blank then Enter reads the word once") << "Hallo \n" << QStringList({"Hallo", " Hallo"});
+    QTest::newRow("star spoken as blank") << "Sa*tz " << QStringList({"Sa tz"});
+    QTest::newRow("second blank reads nothing") << "Hallo  " << QStringList({"Hallo"});
+    QTest::newRow("Enter on an empty line") << "\n" << QStringList();
+    QTest::newRow("second line") << "Eins\nZwei Drei\n"
+                                 << QStringList({"Eins", " Eins", "Zwei", "Drei", " Zwei Drei"});
+}
+
+void TestSatzlesen::typingEcho()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, expected);
+    frmLesen *w = makeWindow();
+    RichTextBox *f = w->txtAnzeige;
+    f->setFocus();
+    Spoken spoken;
+    spoken.watch(w->peedy);
+    for (const QChar c : typed) {
+        if (c == u'\n')
+            QTest::keyClick(f, Qt::Key_Return);
+        else if (c == u' ')
+            QTest::keyClick(f, Qt::Key_Space, Qt::NoModifier);
+        else
+            QTest::keyClicks(f, QString(c));
+    }
+    // The field received every key.
+    QCOMPARE(f->Text(), QString(typed).replace(u'\n', QStringLiteral("\r\n")));
+    QTRY_COMPARE_WITH_TIMEOUT(spoken.texts.size(), expected.size(), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(w->peedy->pendingRequests(), 0, 20000);
+    QCOMPARE(spoken.texts, expected);
+}
+
+void TestSatzlesen::wordFromParagraphMatchesWholeText()
+{
+    // The echo takes the word from the caret's paragraph; it must be the word the whole text gives.
+    frmLesen *w = makeWindow();
+    RichTextBox *f = w->txtAnzeige;
+    f->setText(QStringLiteral("Erste Zeile\r\n\r\n  zwei\tTab*Stern \r\nLetzte"));
+    QTextCursor c(f->document());
+    c.movePosition(QTextCursor::End);
+    c.insertText(QStringLiteral(" fest") + QChar(QChar::Nbsp) + QStringLiteral("verbunden"));
+    const QString text = f->Text();
+    Satzlesen *s = w->satzlesen;
+    for (int caret = 0; caret <= text.size(); ++caret) {
+        if (caret > 0 && text.at(caret - 1) == u'\r')
+            continue; // between CR and LF: no caret position
+        f->setSelStart(caret);
+        QCOMPARE(f->SelStart(), caret);
+        s->Getippte_Zeile.clear();
+        s->Letzte_Wortposition = -1;
+        s->Wort_lesen();
+        const QString word = cleanEchoText(wordAtCaret(text, caret));
+        QCOMPARE(s->Getippte_Zeile, word.isEmpty() ? QString() : u' ' + word);
+        w->peedy->StopAll();
+    }
+}
+
+void TestSatzlesen::clickReadsWordOnce()
+{
+    frmLesen *w = makeWindow();
+    RichTextBox *f = w->txtAnzeige;
+    f->setText(QStringLiteral("Hallo Welt"));
+    Spoken spoken;
+    spoken.watch(w->peedy);
+    const QPoint inWelt = f->cursorRect(QTextCursor(f->document())).center() +
+                          QPoint(f->fontMetrics().horizontalAdvance(QStringLiteral("Hallo We")), 0);
+    QTest::mouseClick(f->viewport(), Qt::LeftButton, Qt::NoModifier, inWelt);
+    QVERIFY(w->satzlesen->Wort_per_Klick);
+    QTRY_COMPARE_WITH_TIMEOUT(spoken.texts, QStringList({QStringLiteral("Welt")}), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(w->peedy->pendingRequests(), 0, 10000);
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100); // no double click
+    // The same caret again reads nothing.
+    QTest::mouseClick(f->viewport(), Qt::LeftButton, Qt::NoModifier, inWelt);
+    QCOMPARE(w->peedy->pendingRequests(), 0);
+}
+
+void TestSatzlesen::clickOnBlankSelectionSpeaksNothing()
+{
+    frmLesen *w = makeWindow();
+    RichTextBox *f = w->txtAnzeige;
+    f->setText(QStringLiteral("Eins \t\r\n  Zwei"));
+    f->setSelStart(4);
+    f->setSelLength(6);
+    QCOMPARE(f->SelText(), QStringLiteral(" \t\r\n  "));
+    w->satzlesen->txtAnzeige_Click();
+    QCOMPARE(w->peedy->pendingRequests(), 0);
+
+    // A selection with a word is spoken cleaned.
+    Spoken spoken;
+    spoken.watch(w->peedy);
+    f->setSelStart(0);
+    f->setSelLength(8);
+    w->satzlesen->txtAnzeige_Click();
+    QTRY_COMPARE_WITH_TIMEOUT(spoken.texts, QStringList({QStringLiteral("Eins")}), 10000);
+}
+
+void TestSatzlesen::clicksSilentWhileReading()
+{
+    frmLesen *w = makeWindow();
+    RichTextBox *f = w->txtAnzeige;
+    f->setText(
+        QStringLiteral("Ein langer erster Satz, der eine Weile dauert. Noch ein Satz. Und noch einer."));
+    w->menuItem("mnuDauerlesefunktion")->trigger();
+    QVERIFY(w->Dauerlesen_aktiv);
+    QTRY_VERIFY_WITH_TIMEOUT(w->AudioOutputStatus() != 0, 10000);
+    const int pending = w->peedy->pendingRequests();
+    const QString typedLine = w->satzlesen->Getippte_Zeile;
+    w->satzlesen->Wort_per_Klick = true;
+    f->setSelStart(5);
+    w->satzlesen->txtAnzeige_Click();
+    f->setSelStart(0);
+    f->setSelLength(10);
+    w->satzlesen->txtAnzeige_Click();
+    QCOMPARE(w->peedy->pendingRequests(), pending);
+    QCOMPARE(w->satzlesen->Getippte_Zeile, typedLine);
+
+    // Paragraph reading silences clicks the same way.
+    w->mnuStop_Click(1);
+    if (!w->isBuilt("mnuVorlesen(8)"))
+        QSKIP("paragraph reading is not part of the program yet");
+    f->setSelStart(0);
+    w->menuItem("mnuVorlesen(8)")->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(w->absatzlesen->isReading() && w->AudioOutputStatus() != 0, 10000);
+    const int pendingParagraph = w->peedy->pendingRequests();
+    w->satzlesen->Letzte_Wortposition = -1;
+    w->satzlesen->txtAnzeige_Click();
+    QCOMPARE(w->peedy->pendingRequests(), pendingParagraph);
+}
+
+void TestSatzlesen::middleButtonReadsSentenceAtCaret()
+{
+    frmLesen *w = makeWindow();
+    RichTextBox *f = w->txtAnzeige;
+    const QString text = QStringLiteral("Erster Satz. Zweiter Satz. Dritter.");
+    f->setText(text);
+    f->setSelStart(12);
+    w->satzlesen->Wort_per_Klick = true;
+    Spoken spoken;
+    spoken.watch(w->peedy);
+    QTest::mouseClick(f->viewport(), Qt::MiddleButton, Qt::NoModifier, QPoint(5, 5));
+    QCOMPARE(f->SelStart(), 26);
+    QCOMPARE(f->SelLength(), 0);
+    QVERIFY(!w->satzlesen->Wort_per_Klick);
+    QVERIFY(!w->Dauerlesen_aktiv);
+    QCOMPARE(f->Text(), text); // nothing pasted
+    // From the caret through the blank after the full stop.
+    QTRY_COMPARE_WITH_TIMEOUT(spoken.texts, QStringList({QStringLiteral(" Zweiter Satz. ")}), 10000);
+}
+
+void TestSatzlesen::frameMiddleButton_data()
+{
+    QTest::addColumn<int>("layout");
+    QTest::addColumn<bool>("fieldEnabled");
+    QTest::addColumn<bool>("reads");
+    QTest::newRow("Maxi, field enabled") << int(Layout::Maxi) << true << true;
+    QTest::newRow("Maxi, field disabled") << int(Layout::Maxi) << false << false;
+    QTest::newRow("Midi, field disabled") << int(Layout::Midi) << false << true;
+    QTest::newRow("Mini, field disabled") << int(Layout::Mini) << false << true;
+}
+
+void TestSatzlesen::frameMiddleButton()
+{
+    QFETCH(int, layout);
+    QFETCH(bool, fieldEnabled);
+    QFETCH(bool, reads);
+    frmLesen *w = makeWindow(static_cast<Layout>(layout));
+    RichTextBox *f = w->txtAnzeige;
+    f->setText(QStringLiteral("Erster Satz. Zweiter Satz."));
+    f->setSelStart(0);
+    f->setEnabled(fieldEnabled);
+    w->satzlesen->Wort_per_Klick = true;
+    // A point of the frame: outside the field when it is enabled, on it when it is disabled (a disabled
+    // field passes its presses on to the frame).
+    QPoint at = f->geometry().center();
+    if (fieldEnabled) {
+        const QRect frame = w->picAnzeige->rect();
+        QVERIFY(frame != f->geometry());
+        at = f->geometry().left() > frame.left() ? QPoint(frame.left(), frame.center().y())
+             : f->geometry().top() > frame.top() ? QPoint(frame.center().x(), frame.top())
+                                                 : QPoint(frame.right(), frame.bottom());
+        QVERIFY(!f->geometry().contains(at));
+    }
+    QTest::mouseClick(fieldEnabled ? static_cast<QWidget *>(w->picAnzeige) : f->viewport(), Qt::MiddleButton,
+                      Qt::NoModifier, fieldEnabled ? at : QPoint(5, 5));
+    QCOMPARE(f->SelStart(), reads ? 12 : 0);
+    QCOMPARE(w->satzlesen->Wort_per_Klick, !reads);
+    if (reads)
+        QTRY_VERIFY_WITH_TIMEOUT(w->peedy->pendingRequests() > 0 || w->AudioOutputStatus() != 0, 5000);
+    else
+        QCOMPARE(w->peedy->pendingRequests(), 0);
+}
+
+void TestSatzlesen::layoutDifferences_data()
+{
+    QTest::addColumn<int>("layout");
+    QTest::addColumn<bool>("maxi");
+    QTest::newRow("Maxi") << int(Layout::Maxi) << true;
+    QTest::newRow("Midi") << int(Layout::Midi) << false;
+    QTest::newRow("Mini") << int(Layout::Mini) << false;
+}
+
+void TestSatzlesen::layoutDifferences()
+{
+    QFETCH(int, layout);
+    QFETCH(bool, maxi);
+    frmLesen *w = makeWindow(static_cast<Layout>(layout));
+    // The step disables "&Pause" in the Maxi layout only.
+    QAction *pause = w->menuItem("mnuPause");
+    pause->setEnabled(true);
+    w->satzlesen->cmdDauerlesen_Click();
+    QCOMPARE(pause->isEnabled(), !maxi);
+    // A click empties the typed line in the Maxi layout only.
+    w->satzlesen->Getippte_Zeile = QStringLiteral(" Hallo");
+    w->satzlesen->Wort_per_Klick = false;
+    w->satzlesen->txtAnzeige_Click();
+    QCOMPARE(w->satzlesen->Getippte_Zeile, maxi ? QString() : QStringLiteral(" Hallo"));
+}
+
+void TestSatzlesen::dokumentresetReadsSameWordAgain()
+{
+    frmLesen *w = makeWindow();
+    RichTextBox *f = w->txtAnzeige;
+    f->setText(QStringLiteral("Wort"));
+    f->setSelStart(4);
+    Satzlesen *s = w->satzlesen;
+    s->Wort_lesen();
+    QCOMPARE(s->Getippte_Zeile, QStringLiteral(" Wort"));
+    s->Wort_lesen();
+    QCOMPARE(s->Getippte_Zeile, QStringLiteral(" Wort"));
+    s->Dokumentreset();
+    QCOMPARE(s->Letzte_Wortposition, 0.0);
+    s->Wort_lesen();
+    QCOMPARE(s->Getippte_Zeile, QStringLiteral(" Wort Wort"));
+}
+
+QTEST_MAIN(TestSatzlesen)
+#include "tst_satzlesen.moc"
