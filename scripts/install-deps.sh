@@ -6,7 +6,7 @@ PACKAGES=(
   g++ cmake ninja-build make pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-svg-dev libqt6svg6 qt6-tools-dev-tools
   qt6-qpa-plugins libqt6multimedia6 qml6-module-qtmultimedia
-  libgl-dev libxkbcommon-dev
+  libgl-dev libxkbcommon-dev libxcb1-dev
   breeze-icon-theme
   libespeak-ng-dev espeak-ng espeak-ng-data
   poppler-utils antiword catdoc html2text

@@ -1,4 +1,5 @@
 #include "balloonwindow.h"
+#include "windowshape.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -165,7 +166,20 @@ void BalloonWindow::setAnchor(const QRect &characterGeometry)
 
 void BalloonWindow::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
+    QImage img(size(), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    {
+        QPainter p(&img);
+        paintContent(p);
+    }
+    QPainter w(this);
+    w.setCompositionMode(QPainter::CompositionMode_Source);
+    w.drawImage(0, 0, img);
+    applyShapeMask(this, img, m_shape);
+}
+
+void BalloonWindow::paintContent(QPainter &p)
+{
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF body(1, m_below ? kTail + 1 : 1, width() - 2, height() - kTail - 2);
     p.setPen(QPen(QColor(60, 60, 70), 1.2));

@@ -5,6 +5,7 @@
 #include "balloonstyle.h"
 
 #include <QStringList>
+#include <QRegion>
 #include <QWidget>
 
 namespace vk
@@ -33,6 +34,7 @@ protected:
     void paintEvent(QPaintEvent *) override;
 
 private:
+    void paintContent(QPainter &p);
     void relayout();
     QStringList wrap(const QString &text, int width, int maxLines, int *consumed) const;
     int textWidth() const;
@@ -45,6 +47,7 @@ private:
     QStringList m_lines;
     QRect m_anchor;
     bool m_below = false;
+    QRegion m_shape;
     int m_tailX = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "characterwindow.h"
 
 #include "characterart.h"
+#include "windowshape.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -48,19 +49,27 @@ void CharacterWindow::setAppearance(double amount)
 
 void CharacterWindow::paintEvent(QPaintEvent *)
 {
+    // Painted into an image first, so the same pixels can shape the window where there is no
+    // compositor.
+    QImage img(size(), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
     // At a few pixels the figure would only be a speck: draw nothing, the character still speaks.
-    if (width() < 8 || height() < 8 || m_appearance <= 0)
-        return;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setOpacity(m_appearance);
-    // Grow from the feet when appearing.
-    const double s = 0.6 + 0.4 * m_appearance;
-    p.translate(width() / 2.0, height());
-    p.scale(s, s);
-    p.translate(-width() / 2.0, -height());
-    p.scale(double(width()) / m_def.width, double(height()) / m_def.height);
-    CharacterArt::paint(p, m_def, m_pose());
+    if (width() >= 8 && height() >= 8 && m_appearance > 0) {
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setOpacity(m_appearance);
+        // Grow from the feet when appearing.
+        const double s = 0.6 + 0.4 * m_appearance;
+        p.translate(width() / 2.0, height());
+        p.scale(s, s);
+        p.translate(-width() / 2.0, -height());
+        p.scale(double(width()) / m_def.width, double(height()) / m_def.height);
+        CharacterArt::paint(p, m_def, m_pose());
+    }
+    QPainter w(this);
+    w.setCompositionMode(QPainter::CompositionMode_Source);
+    w.drawImage(0, 0, img);
+    applyShapeMask(this, img, m_shape);
 }
 
 void CharacterWindow::mousePressEvent(QMouseEvent *e)

@@ -4,6 +4,7 @@
 
 #include "characterdefinition.h"
 
+#include <QRegion>
 #include <QWidget>
 #include <functional>
 
@@ -36,6 +37,7 @@ private:
     const CharacterDefinition &m_def;
     std::function<CharacterPose()> m_pose;
     double m_appearance = 1;
+    QRegion m_shape;
     QPoint m_pressPos;
     QPoint m_pressTopLeft;
     bool m_pressed = false;
