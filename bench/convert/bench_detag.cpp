@@ -92,9 +92,14 @@ QByteArray generateHtml(qsizetype targetBytes)
     return html;
 }
 
-double detagSeconds(const QByteArray &bytes, int rounds, qsizetype *outChars)
+struct Timing {
+    double detag = 1e30;        // the converter alone
+    double withDecoding = 1e30; // bytes to text as the document import does it
+};
+
+Timing detagSeconds(const QByteArray &bytes, int rounds)
 {
-    double best = 1e30;
+    Timing best;
     for (int r = 0; r < rounds; ++r) {
         QElapsedTimer t;
         t.start();
@@ -105,9 +110,13 @@ double detagSeconds(const QByteArray &bytes, int rounds, qsizetype *outChars)
         o.MarkerText = QStringLiteral("###");
         o.IgnoreErrors = true;
         o.StripMarkup = true;
+        const qint64 decoded = t.nsecsElapsed();
         const vk::DeTagResult res = vk::DeTag(o);
-        best = std::min(best, t.nsecsElapsed() / 1e9);
-        *outChars = res.PlainText.size();
+        const qint64 done = t.nsecsElapsed();
+        if (res.PlainText.isEmpty())
+            std::fprintf(stderr, "empty conversion\n");
+        best.detag = std::min(best.detag, (done - decoded) / 1e9);
+        best.withDecoding = std::min(best.withDecoding, done / 1e9);
     }
     return best;
 }
@@ -148,15 +157,16 @@ int main(int argc, char **argv)
         }
     }
 
-    qsizetype chars = 0;
-    const double tSmall = detagSeconds(small, 5, &chars);
+    const Timing tSmall = detagSeconds(small, 5);
     const double mbSmall = small.size() / 1e6;
-    std::printf("detag_mb_per_s_2mb: %.1f MB/s\n", mbSmall / tSmall);
-    const double tLarge = detagSeconds(large, 3, &chars);
+    std::printf("detag_mb_per_s_2mb: %.1f MB/s\n", mbSmall / tSmall.detag);
+    const Timing tLarge = detagSeconds(large, 3);
     const double mbLarge = large.size() / 1e6;
-    std::printf("detag_mb_per_s: %.1f MB/s\n", mbLarge / tLarge);
+    std::printf("detag_mb_per_s: %.1f MB/s\n", mbLarge / tLarge.detag);
     // 1.0 when the 20 MB document costs exactly ten times the 2 MB one.
-    std::printf("detag_cost_growth_20mb_vs_2mb: %.2f x\n", (tLarge / mbLarge) / (tSmall / mbSmall));
+    std::printf("detag_cost_growth_20mb_vs_2mb: %.2f x\n",
+                (tLarge.detag / mbLarge) / (tSmall.detag / mbSmall));
+    std::printf("detag_with_decoding_mb_per_s: %.1f MB/s\n", mbLarge / tLarge.withDecoding);
     std::fflush(stdout);
 
     const QString peer = QStandardPaths::findExecutable(QStringLiteral("html2text"));
@@ -170,7 +180,7 @@ int main(int argc, char **argv)
     const double pLarge = peerSeconds(peer, largePath);
     if (pLarge > 0) {
         std::printf("peer_html2text_mb_per_s: %.1f MB/s\n", mbLarge / pLarge);
-        std::printf("detag_vs_peer: %.1f x\n", (mbLarge / tLarge) / (mbLarge / pLarge));
+        std::printf("detag_vs_peer: %.1f x\n", pLarge / tLarge.withDecoding);
     } else {
         std::printf("# html2text failed on the 20 MB file: peer skipped\n");
     }

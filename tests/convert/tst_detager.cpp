@@ -19,7 +19,9 @@ const QString CRLF = QStringLiteral("\r\n");
 DeTagOptions importOptions(const QString &source, qint32 chunkSize = 850)
 {
     DeTagOptions o;
-    o.Source = source;
+    // A copy of its own, as the import hands over a freshly read file: the converter then works in
+    // the source's own buffer (a shared source is taken through RemoveTitle below).
+    o.Source = QString(source.constData(), source.size());
     o.ChunkSize = chunkSize;
     o.Reserved = 10;
     o.MarkerText = QStringLiteral("###");
@@ -784,10 +786,18 @@ void TestDeTager::decodesFileBytes()
 
 void TestDeTager::randomInputMatchesStepByStepRules()
 {
-    QRandomGenerator rng(20240607);
+    // DETAG_FUZZ_ROUNDS and DETAG_FUZZ_SEED allow a longer search by hand.
+    bool ok = false;
+    int rounds = qEnvironmentVariableIntValue("DETAG_FUZZ_ROUNDS", &ok);
+    if (!ok || rounds <= 0)
+        rounds = 3000;
+    int seed = qEnvironmentVariableIntValue("DETAG_FUZZ_SEED", &ok);
+    if (!ok)
+        seed = 20240607;
+    QRandomGenerator rng{quint32(seed)};
     const int sizes[] = {1, 2, 3, 7, 850};
-    for (int round = 0; round < 3000; ++round) {
-        const QString html = randomMarkup(rng, 1 + rng.bounded(60));
+    for (int round = 0; round < rounds; ++round) {
+        const QString html = randomMarkup(rng, 1 + rng.bounded(round % 10 == 0 ? 400 : 60));
         QCOMPARE(DeTager::DecodeEntities(html), ref::DecodeEntities(html));
         QCOMPARE(DeTager::RemoveTitle(html, true), ref::RemoveTitle(html, true));
         const int cl = sizes[round % 5];
@@ -814,6 +824,8 @@ void TestDeTager::costGrowsLinearly_data()
     QTest::newRow("references without ;") << "&#1&amp;&#" << false;
     QTest::newRow("line breaks and indents") << "w \n   \r\n\t x<br>\n" << false;
     QTest::newRow("text without markup") << "Wort " << false;
+    QRandomGenerator rng(77);
+    QTest::newRow("random markup") << randomMarkup(rng, 3000) << false;
 }
 
 void TestDeTager::costGrowsLinearly()

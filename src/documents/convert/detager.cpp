@@ -68,12 +68,43 @@ void trimRightWhite(QString &s)
     s.truncate(k);
 }
 
+// First index from `from` below n that holds a or b.
+qsizetype findEither(const char16_t *d, qsizetype from, qsizetype n, char16_t a, char16_t b)
+{
+    qsizetype i = from;
+#if defined(__SSE2__)
+    const __m128i va = _mm_set1_epi16(short(a));
+    const __m128i vb = _mm_set1_epi16(short(b));
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + i));
+        const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, va), _mm_cmpeq_epi16(v, vb)));
+        if (mask)
+            return i + (__builtin_ctz(unsigned(mask)) >> 1);
+    }
+#endif
+    for (; i < n; ++i)
+        if (d[i] == a || d[i] == b)
+            return i;
+    return -1;
+}
+
+inline const char16_t *utf16(QStringView v)
+{
+    return reinterpret_cast<const char16_t *>(v.data());
+}
+
+// First index from `from` that holds c, or -1.
+inline qsizetype findChar(QStringView v, qsizetype from, char16_t c)
+{
+    return findEither(utf16(v), from, v.size(), c, c);
+}
+
 // First occurrence of a character from a position on. Remembers its last answer: the scanners ask
 // with rising positions, so a stretch without the character is searched once, not once per question.
 class CharFinder
 {
 public:
-    CharFinder(QStringView text, QChar c) : m_text(text), m_c(c) {}
+    CharFinder(QStringView text, char16_t c) : m_text(text), m_c(c) {}
     // The same characters at another address: what was found stays valid.
     void rebind(QStringView text) { m_text = text; }
     qsizetype from(qsizetype p)
@@ -83,13 +114,13 @@ public:
         if (m_query >= 0 && p >= m_query && (m_result < 0 || p <= m_result))
             return m_result;
         m_query = p;
-        m_result = m_text.indexOf(m_c, p);
+        m_result = findChar(m_text, p, m_c);
         return m_result;
     }
 
 private:
     QStringView m_text;
-    QChar m_c;
+    char16_t m_c;
     qsizetype m_query = -1;
     qsizetype m_result = -1;
 };
@@ -117,9 +148,9 @@ public:
 private:
     qsizetype search(qsizetype p) const
     {
-        const QChar a = m_needle[m_anchor];
+        const char16_t a = m_needle[m_anchor].unicode();
         const qsizetype m = m_needle.size();
-        for (qsizetype k = m_text.indexOf(a, p + m_anchor); k >= 0; k = m_text.indexOf(a, k + 1)) {
+        for (qsizetype k = findChar(m_text, p + m_anchor, a); k >= 0; k = findChar(m_text, k + 1, a)) {
             const qsizetype start = k - m_anchor;
             if (start + m > m_text.size())
                 return -1;
@@ -135,26 +166,6 @@ private:
     qsizetype m_query = -1;
     qsizetype m_result = -1;
 };
-
-// First index from `from` below n that holds a or b.
-qsizetype findEither(const char16_t *d, qsizetype from, qsizetype n, char16_t a, char16_t b)
-{
-    qsizetype i = from;
-#if defined(__SSE2__)
-    const __m128i va = _mm_set1_epi16(short(a));
-    const __m128i vb = _mm_set1_epi16(short(b));
-    for (; i + 8 <= n; i += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + i));
-        const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, va), _mm_cmpeq_epi16(v, vb)));
-        if (mask)
-            return i + (__builtin_ctz(unsigned(mask)) >> 1);
-    }
-#endif
-    for (; i < n; ++i)
-        if (d[i] == a || d[i] == b)
-            return i;
-    return -1;
-}
 
 // "&#" followed by one to three digits and ";" with a value below 256. j is the index of the "#".
 // Returns the number of characters from "#" to ";" or 0.
@@ -293,7 +304,7 @@ public:
         }
         if (!m_removed)
             return;
-        moveToOut(m_n);
+        moveToOut(m_n, true);
         m_buf.truncate(m_w);
     }
 
@@ -325,14 +336,15 @@ private:
         return m_wd;
     }
 
-    void moveToOut(qsizetype origEnd)
+    void moveToOut(qsizetype origEnd, bool last = false)
     {
         if (origEnd <= m_L)
             return;
         const qsizetype count = origEnd - m_L;
-        for (qsizetype k = m_L; k < origEnd; ++k)
-            if (m_d[k] == u'<')
-                m_lts.push_back(m_w + (k - m_L));
+        if (!last)
+            for (qsizetype k = m_L; k < origEnd; ++k)
+                if (m_d[k] == u'<')
+                    m_lts.push_back(m_w + (k - m_L));
         if (m_w != m_L) {
             char16_t *w = writable();
             std::memmove(w + m_w, m_d + m_L, size_t(count) * sizeof(char16_t));
@@ -480,7 +492,7 @@ QChar windows1252Char(int code)
 
 void appendDecodedEntities(QString &out, QStringView s)
 {
-    qsizetype amp = s.indexOf(u'&');
+    qsizetype amp = findChar(s, 0, u'&');
     if (amp < 0) {
         out.append(s);
         return;
@@ -521,7 +533,7 @@ void appendDecodedEntities(QString &out, QStringView s)
             out.append(u'&');
             i += 1;
         }
-        amp = i < n ? s.indexOf(u'&', i) : -1;
+        amp = findChar(s, i, u'&');
     }
 }
 
@@ -1049,27 +1061,25 @@ void DeTager::NormalizeChunk(qint32 index)
     // left as it is).
     if (part.size() >= 2) {
         const QStringView v(part);
-        qsizetype k = 0;
-        while (k < v.size() && !isBreak(v[k].unicode()))
-            ++k;
-        if (k < v.size()) {
+        const char16_t *d = utf16(v);
+        const qsizetype n = v.size();
+        qsizetype k = findEither(d, 0, n, kCr, kLf);
+        if (k >= 0) {
             QString out;
-            out.reserve(v.size() + 16);
+            out.reserve(n + 16);
             out.append(v.left(k));
-            while (k < v.size()) {
-                const char16_t c = v[k].unicode();
-                if (isBreak(c)) {
-                    out.append(kCrLf);
+            while (k < n) {
+                out.append(kCrLf);
+                ++k;
+                while (k < n && isWhite(d[k]))
                     ++k;
-                    while (k < v.size() && isWhite(v[k].unicode()))
-                        ++k;
-                } else {
-                    qsizetype e = k + 1;
-                    while (e < v.size() && !isBreak(v[e].unicode()))
-                        ++e;
-                    out.append(v.mid(k, e - k));
-                    k = e;
-                }
+                if (k >= n)
+                    break;
+                qsizetype e = findEither(d, k, n, kCr, kLf);
+                if (e < 0)
+                    e = n;
+                out.append(v.mid(k, e - k));
+                k = e;
             }
             part = std::move(out);
         }
