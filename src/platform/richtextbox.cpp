@@ -18,7 +18,12 @@ RichTextBox::RichTextBox(QWidget *parent) : QTextEdit(parent)
 {
     setAcceptRichText(false);
     setMouseTracking(true);
-    connect(this, &QTextEdit::textChanged, this, &RichTextBox::Change);
+    // The cached text is dropped before anyone hears of the change.
+    connect(document(), &QTextDocument::contentsChange, this, [this] { m_textValid = false; });
+    connect(document(), &QTextDocument::contentsChanged, this, [this] {
+        m_textValid = false;
+        emit Change();
+    });
     connect(this, &QTextEdit::cursorPositionChanged, this, &RichTextBox::SelChange);
     connect(this, &QTextEdit::selectionChanged, this, &RichTextBox::SelChange);
     connect(this, &QTextEdit::cursorPositionChanged, this, [this] {
@@ -27,20 +32,34 @@ RichTextBox::RichTextBox(QWidget *parent) : QTextEdit(parent)
     });
 }
 
+namespace {
+// Appends `text` with paragraph ends as CR LF and soft breaks as one vertical tab.
+void appendCrLf(QString &out, QStringView text)
+{
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'\n':
+        case 0x2029: // paragraph separator
+            out += QLatin1String("\r\n");
+            break;
+        case 0x2028: // a soft line break stays one character, as in the original control
+            out += QChar(0x0B);
+            break;
+        case 0x00A0:
+            out += QLatin1Char(' ');
+            break;
+        default:
+            out += c;
+        }
+    }
+}
+} // namespace
+
 QString RichTextBox::toCrLf(const QString &docText)
 {
     QString out;
-    out.reserve(docText.size() + docText.size() / 16);
-    for (const QChar c : docText) {
-        if (c == QLatin1Char('\n') || c == QChar::ParagraphSeparator)
-            out += QLatin1String("\r\n");
-        else if (c == QChar::LineSeparator)
-            out += QChar(0x0B); // a soft line break stays one character, as in the original control
-        else if (c == QChar::Nbsp)
-            out += QLatin1Char(' ');
-        else
-            out += c;
-    }
+    out.reserve(docText.size() + docText.size() / 16 + 16);
+    appendCrLf(out, docText);
     return out;
 }
 
@@ -64,8 +83,33 @@ QString RichTextBox::fromCrLf(const QString &crlfText)
 
 QString RichTextBox::Text() const
 {
-    // toPlainText keeps U+2028 for soft breaks; toCrLf turns paragraph ends into CR LF.
-    return toCrLf(document()->toPlainText());
+    // Built from the blocks (toPlainText would turn soft breaks into paragraph ends) and kept until
+    // the document changes, so the many readers of one state share one conversion.
+    if (m_textValid)
+        return m_text;
+    const QTextDocument *doc = document();
+    // Inside a block every character maps to one, so the result has the blocks' lengths plus a CR LF
+    // between blocks: fill it in place.
+    qsizetype total = 0;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+        total += b.length() - 1 + (b == doc->begin() ? 0 : 2);
+    QString out(total, Qt::Uninitialized);
+    QChar *d = out.data();
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        if (b != doc->begin()) {
+            *d++ = QLatin1Char('\r');
+            *d++ = QLatin1Char('\n');
+        }
+        const QString t = b.text();
+        for (const QChar c : t) {
+            const char16_t u = c.unicode();
+            *d++ = u == 0x2028 ? QChar(0x0B) : u == 0x00A0 ? QChar(u' ') : c;
+        }
+    }
+    Q_ASSERT(d == out.data() + total);
+    m_text = out;
+    m_textValid = true;
+    return m_text;
 }
 
 void RichTextBox::setText(const QString &text)
@@ -144,7 +188,8 @@ void RichTextBox::setSelLength(int length)
 
 QString RichTextBox::SelText() const
 {
-    return toCrLf(textCursor().selection().toPlainText());
+    // selectedText keeps paragraph (U+2029) and soft (U+2028) breaks apart.
+    return toCrLf(textCursor().selectedText());
 }
 
 void RichTextBox::setSelText(const QString &text)

@@ -82,6 +82,8 @@ protected:
 
 private:
     QPixmap m_caret;
+    mutable QString m_text;
+    mutable bool m_textValid = false;
     bool m_pressed = false;
 };
 

@@ -14,6 +14,7 @@ private slots:
     void caretAroundBreaks();
     void selectionAcrossBreaks();
     void selTextReplaces();
+    void softBreakIsOneCharacter();
     void lineFromChar();
     void changeOnEveryEdit();
 };
@@ -90,6 +91,24 @@ void TestRichTextBox::selTextReplaces()
     QCOMPARE(box.SelStart(), 12);
 }
 
+void TestRichTextBox::softBreakIsOneCharacter()
+{
+    // A soft line break (Shift+Enter, RTF \line) counts once in the text and in every position.
+    RichTextBox box;
+    box.setText(QStringLiteral("ef"));
+    QTextCursor c(box.document());
+    c.insertText(QStringLiteral("ab") + QChar(QChar::LineSeparator) + QStringLiteral("cd"));
+    c.insertBlock();
+    QCOMPARE(box.Text(), QStringLiteral("ab\x0B" "cd\r\nef"));
+    box.setSelStart(3);
+    QCOMPARE(box.Text().mid(box.SelStart(), 1), QStringLiteral("c"));
+    box.setSelStart(7);
+    QCOMPARE(box.Text().mid(box.SelStart(), 1), QStringLiteral("e"));
+    box.setSelStart(0);
+    box.setSelLength(8);
+    QCOMPARE(box.SelText(), box.Text().left(8));
+}
+
 void TestRichTextBox::lineFromChar()
 {
     RichTextBox box;
@@ -105,13 +124,17 @@ void TestRichTextBox::lineFromChar()
 void TestRichTextBox::changeOnEveryEdit()
 {
     RichTextBox box;
+    QStringList seen;
+    connect(&box, &RichTextBox::Change, &box, [&] { seen << box.Text(); });
     QSignalSpy spy(&box, &RichTextBox::Change);
     box.setText("abc");
     QVERIFY(spy.count() >= 1);
+    QCOMPARE(seen.last(), QStringLiteral("abc")); // listeners never see a stale text
     const int before = spy.count();
     box.setSelStart(3);
     box.setSelText("d");
     QVERIFY(spy.count() > before);
+    QCOMPARE(seen.last(), QStringLiteral("abcd"));
 }
 
 QTEST_MAIN(TestRichTextBox)
