@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -875,6 +876,15 @@ bool frmLesen::eventFilter(QObject *watched, QEvent *event)
             Combo1->setVisible(false);
     } else if (t == QEvent::MouseButtonRelease && (watched == fraWebsite || watched == URL)) {
         mnuWebsite_Click();
+        return true;
+    } else if (t == QEvent::MouseButtonPress && watched == picAnzeige &&
+               static_cast<QMouseEvent *>(event)->button() == Qt::RightButton) {
+        // The frame takes the right button as the field does, except in the Maxi layout while the
+        // field is disabled.
+        if (!(m_spec.frameIgnoresMouseWhenDisabled && !txtAnzeige->isEnabled())) {
+            MenuMain_Click(2);
+            MenuMain[1]->popup(static_cast<QMouseEvent *>(event)->globalPosition().toPoint());
+        }
         return true;
     } else if (t == QEvent::MouseButtonRelease && watched == lblSprecher) {
         lblSprecher_Click();
