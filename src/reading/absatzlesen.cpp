@@ -119,8 +119,14 @@ void Absatzlesen::SplitAbsatz()
 
 void Absatzlesen::cmdAbsatz_Click()
 {
-    if (m_clock.value() != 0 || w->Pause)
+    if (m_clock.value() != 0 || w->Pause) {
+        // Speech has begun: now the status line can be brought up to date.
+        if (m_linePending && !w->Pause) {
+            m_linePending = false;
+            w->Zeilennummer();
+        }
         return;
+    }
     skipOnError([&] {
         // The first step starts at the caret; later steps go on from where reading keeps it (the
         // caret cannot show a position between CR and LF, so it is not read back).
@@ -141,9 +147,10 @@ void Absatzlesen::cmdAbsatz_Click()
         }
         w->Text1 = Absatz_Liste.at(step.index);
         Absatz_Nr = step.nextNr;
-        // The speech goes out first: the status line may take a while on a long text.
         w->LESEN_DES_ABSATZES();
-        w->Zeilennummer();
+        // The caret's line goes on the status line once the paragraph can be heard: counting the
+        // lines of a long text would hold up the speech.
+        m_linePending = true;
     });
 }
 
@@ -160,6 +167,10 @@ void Absatzlesen::txtAnzeige_SelChange()
 
 void Absatzlesen::cmdRedim_Click()
 {
+    if (m_linePending) {
+        m_linePending = false;
+        w->Zeilennummer();
+    }
     w->Countdown_Stop();
     w->Pause = false;
     setPauseMenu(false, false);

@@ -59,6 +59,7 @@ private:
     frmLesen *w;
     ReadingClock m_clock;
     bool m_locking = false;
+    bool m_linePending = false;
 };
 
 } // namespace vk

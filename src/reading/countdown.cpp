@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
+#include <QTextBlock>
+#include <QTextDocument>
 
 #include "app/frmlesen.h"
 #include "app/globals.h"
@@ -37,6 +39,26 @@ const QString kClipboardAppendHint =
                    "Dann können Sie mit dieser Funktion deren Inhalt beliebig erweitern. \r\n");
 
 const QString kRtfMime = QStringLiteral("text/rtf");
+
+// The field's text (line breaks as CR LF) from its start up to and including the first paragraph that
+// holds a word and the line break after it; the whole text when no paragraph holds a word. The step
+// reads no further, and converting all of a long text would cost more than the step itself.
+QString leadingParagraphs(const QTextDocument *doc)
+{
+    QString head;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        if (b != doc->begin())
+            head += QStringLiteral("\r\n");
+        const QString text = b.text();
+        head += RichTextBox::toCrLf(text);
+        if (holdsWord(text)) {
+            if (b.next().isValid())
+                head += QStringLiteral("\r\n");
+            break;
+        }
+    }
+    return head;
+}
 
 bool clipboardHoldsText()
 {
@@ -133,8 +155,13 @@ void Countdownlesen::cmdText_LEERLESEN_Click()
     }
     t->setEnabled(false);
     m_clock.setEnabled(true);
-    if (m_clock.value() != 0)
+    if (m_clock.value() != 0) {
+        if (m_countPending) {
+            m_countPending = false;
+            w->Text_Woerter();
+        }
         return;
+    }
 
     // A field emptied by another command ends the countdown; nothing of the old text is read.
     if (t->document()->isEmpty()) {
@@ -144,8 +171,8 @@ void Countdownlesen::cmdText_LEERLESEN_Click()
     // The paragraph read last, with the empty ones before it, goes.
     if (t->textCursor().hasSelection())
         t->setSelText(QString());
-    Resttext = t->Text();
-    const qsizetype fieldLength = Resttext.size();
+    Resttext = leadingParagraphs(t->document());
+    const qsizetype fieldLength = t->toCrLfPos(t->document()->characterCount() - 1);
     const CountdownPiece piece = nextCountdownPiece(Resttext, Weglese_Laenge, fieldLength);
     if (piece.selLength >= 0) {
         t->setSelStart(0);
@@ -161,14 +188,15 @@ void Countdownlesen::cmdText_LEERLESEN_Click()
     }
     w->Text1 = piece.text;
     w->LESEN_DES_ABSATZES();
-    if (fieldLength < kWholeTextCountLimit)
-        w->Text_Woerter();
+    // Counted once the paragraph can be heard: counting a long text would hold up the speech.
+    m_countPending = fieldLength < kWholeTextCountLimit;
 }
 
 void Countdownlesen::endCountdown()
 {
     RichTextBox *t = w->txtAnzeige;
     Textweglesen_aktiv = false;
+    m_countPending = false;
     m_clock.setEnabled(false);
     t->setEnabled(true);
     t->setSelStart(0);
@@ -187,6 +215,7 @@ void Countdownlesen::Countdown_Stop()
     t->setSelLength(0);
     m_clock.setEnabled(false);
     Textweglesen_aktiv = false;
+    m_countPending = false;
     w->STOP_SPRACHAUSGABE();
     Weglese_Laenge = 0;
     t->setSelStart(0);

@@ -53,6 +53,7 @@ private:
 
     frmLesen *w;
     ReadingClock m_clock;
+    bool m_countPending = false;
 };
 
 // The cursor routines act on the main window of the active layout.

@@ -1,6 +1,7 @@
 // Paragraph reading driven through the window, with real (silent) speech.
 
 #include <QAction>
+#include <QLabel>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -150,6 +151,9 @@ void TestAbsatzlesen::caretStandsAtNextParagraph()
     w->menuItem("mnuVorlesen(8)")->trigger();
     QCOMPARE(w->Text1, QStringLiteral("Erster Absatz."));
     QCOMPARE(w->txtAnzeige->SelStart(), 16); // start of "Zweiter", after CR LF
+    // The caret's line reaches the status line once the paragraph is heard.
+    w->lblZeichen->setText(QString());
+    QTRY_VERIFY_WITH_TIMEOUT(w->lblZeichen->text().startsWith(QStringLiteral("Zeile")), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(s.texts.size() == 2, 20000);
     QCOMPARE(w->Text1, QStringLiteral(" Zweiter."));
     QCOMPARE(w->txtAnzeige->SelStart(), 26);

@@ -144,6 +144,9 @@ void TestCountdown::countdownDeletesReadParagraphs()
     QCOMPARE(w->Text1, QStringLiteral("Eins"));
     QCOMPARE(w->txtAnzeige->SelStart(), 0);
     QCOMPARE(w->txtAnzeige->SelText(), QStringLiteral("Eins"));
+    // The words of the field are counted once the paragraph is heard.
+    w->lblWorte->setText(QStringLiteral("Worte"));
+    QTRY_COMPARE_WITH_TIMEOUT(w->lblWorte->text(), QStringLiteral("2"), 10000);
 
     // Next step: "Eins" is gone, the empty paragraph skipped, " Zwei" read with everything selected.
     QTRY_COMPARE_WITH_TIMEOUT(r.spoken().size(), 2, 20000);
@@ -151,6 +154,7 @@ void TestCountdown::countdownDeletesReadParagraphs()
     QCOMPARE(w->txtAnzeige->Text(), QStringLiteral("\r\n\r\nZwei"));
     QCOMPARE(w->txtAnzeige->SelText(), w->txtAnzeige->Text());
     QVERIFY(!w->txtAnzeige->isEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(w->lblWorte->text(), QStringLiteral("1"), 10000);
 
     QTRY_VERIFY_WITH_TIMEOUT(!w->countdownlesen->isRunning(), 20000);
     QCOMPARE(r.spoken(), (QStringList{"Eins", " Zwei"}));

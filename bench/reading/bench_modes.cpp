@@ -1,0 +1,160 @@
+// Timed reading modes on a long text: the gap between two paragraphs of paragraph reading (from the
+// audio status turning 0 to the first audio of the next paragraph) and the time of one countdown step.
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/frmlesen.h"
+#include "platform/agent/agentcharacter.h"
+#include "platform/installation.h"
+#include "platform/msgbox.h"
+#include "platform/richtextbox.h"
+#include "platform/speech/speechengine.h"
+#include "reading/absatzlesen.h"
+#include "reading/countdown.h"
+
+using namespace vk;
+
+namespace
+{
+
+QString makeText(qsizetype length)
+{
+    QString text;
+    text.reserve(length + 64);
+    for (int i = 1; text.size() < length; ++i)
+        text += QStringLiteral("Absatz %1 ist kurz.\r\n").arg(i);
+    text.truncate(length);
+    return text;
+}
+
+void waitFor(const std::function<bool()> &done, int timeoutMs)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+double median(QList<double> v)
+{
+    if (v.isEmpty())
+        return -1;
+    std::sort(v.begin(), v.end());
+    return v.at(v.size() / 2);
+}
+
+frmLesen *makeWindow(const QString &text)
+{
+    auto *w = new frmLesen(Layout::Maxi);
+    w->show();
+    w->txtAnzeige->setText(text);
+    w->txtAnzeige->setSelStart(0);
+    waitFor([w] { return w->peedy->pendingRequests() == 0 && w->AudioOutputStatus() == 0; }, 10000);
+    return w;
+}
+
+// Gaps between paragraphs, and the time of the step itself, over `gaps` paragraphs.
+void measureParagraphs(qsizetype length, int gaps, const char *gapName, const char *stepName)
+{
+    frmLesen *w = makeWindow(makeText(length));
+    SpeechEngine &engine = SpeechEngine::instance();
+    QElapsedTimer clock;
+    clock.start();
+    qint64 silentSince = -1;
+    QList<double> gapMs, stepMs;
+    auto c1 = QObject::connect(&engine, &SpeechEngine::statusChanged, [&](int status) {
+        if (status == 0)
+            silentSince = clock.nsecsElapsed();
+    });
+    auto c2 = QObject::connect(&engine, &SpeechEngine::started, [&](quint64) {
+        if (silentSince >= 0)
+            gapMs << (clock.nsecsElapsed() - silentSince) / 1e6;
+        silentSince = -1;
+    });
+    // Time the step by running it in place of the clock's own connection.
+    Absatzlesen *mode = w->absatzlesen;
+    QObject::disconnect(&mode->clock(), &ReadingClock::change, mode, nullptr);
+    QObject::connect(&mode->clock(), &ReadingClock::change, mode, [&] {
+        const bool works = mode->clock().value() == 0;
+        QElapsedTimer t;
+        t.start();
+        mode->cmdAbsatz_Click();
+        if (works)
+            stepMs << t.nsecsElapsed() / 1e6;
+    });
+    w->menuItem("mnuVorlesen(8)")->trigger();
+    waitFor([&] { return gapMs.size() >= gaps; }, 25000);
+    QObject::disconnect(c1);
+    QObject::disconnect(c2);
+    w->ALLES_STOP();
+    std::printf("%s: %.1f ms\n", gapName, median(gapMs));
+    std::printf("%s: %.2f ms\n", stepName, median(stepMs));
+    std::fflush(stdout);
+    delete w;
+}
+
+void measureCountdown(qsizetype length, int steps)
+{
+    frmLesen *w = makeWindow(makeText(length));
+    Countdownlesen *mode = w->countdownlesen;
+    QList<double> stepMs;
+    double allMs = 0; // every run of the step, the ones that only finish the word count included
+    QObject::disconnect(&mode->clock(), &ReadingClock::change, mode, nullptr);
+    QObject::connect(&mode->clock(), &ReadingClock::change, mode, [&] {
+        const bool works = mode->clock().value() == 0;
+        QElapsedTimer t;
+        t.start();
+        mode->cmdText_LEERLESEN_Click();
+        const double ms = t.nsecsElapsed() / 1e6;
+        allMs += ms;
+        if (works)
+            stepMs << ms;
+    });
+    QElapsedTimer first;
+    first.start();
+    w->menuItem("mnuCountdownlesefunktion")->trigger();
+    const double startMs = first.nsecsElapsed() / 1e6;
+    waitFor([&] { return stepMs.size() >= steps; }, 25000);
+    w->ALLES_STOP();
+    std::printf("countdown_step_ms: %.2f ms\n", median(stepMs));
+    std::printf("countdown_work_per_paragraph_ms: %.2f ms\n",
+                stepMs.isEmpty() ? -1.0 : allMs / stepMs.size());
+    std::printf("countdown_start_ms: %.2f ms\n", startMs);
+    std::fflush(stdout);
+    delete w;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("VORKANO_AUDIO", "silent");
+    qputenv("VORKANO_CHARACTERS_DIR", SOURCE_DIR "/resources/characters");
+    QTemporaryDir settings, sys;
+    qputenv("VORKANO_SYSTEM_DIR", sys.path().toUtf8());
+    QApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+    setMsgBoxRecorderForTesting([](const MsgBoxCall &) {});
+    setInstallerRunnerForTesting([](const QString &) { return false; });
+
+    // An argument picks one measurement ("paragraph", "small", "countdown").
+    const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (only.isEmpty() || only == QLatin1String("paragraph"))
+        measureParagraphs(750000, 6, "paragraph_step_gap_ms", "paragraph_step_ms");
+    if (only.isEmpty() || only == QLatin1String("small"))
+        measureParagraphs(2000, 6, "paragraph_step_gap_small_text_ms", "paragraph_step_small_text_ms");
+    if (only.isEmpty() || only == QLatin1String("countdown"))
+        measureCountdown(750000, 5);
+    return 0;
+}
