@@ -20,6 +20,7 @@
 #include "platform/speech/speechengine.h"
 #include "reading/absatzlesen.h"
 #include "reading/countdown.h"
+#include "reading/voices.h"
 
 using namespace vk;
 
@@ -56,6 +57,8 @@ frmLesen *makeWindow(const QString &text)
 {
     auto *w = new frmLesen(Layout::Maxi);
     w->show();
+    // Fast speech keeps the run short; the figures do not depend on how long a paragraph lasts.
+    Woerter_Peedy = 400;
     w->txtAnzeige->setText(text);
     w->txtAnzeige->setSelStart(0);
     waitFor([w] { return w->peedy->pendingRequests() == 0 && w->AudioOutputStatus() == 0; }, 10000);
@@ -151,10 +154,10 @@ int main(int argc, char **argv)
     // An argument picks one measurement ("paragraph", "small", "countdown").
     const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     if (only.isEmpty() || only == QLatin1String("paragraph"))
-        measureParagraphs(750000, 6, "paragraph_step_gap_ms", "paragraph_step_ms");
+        measureParagraphs(750000, 5, "paragraph_step_gap_ms", "paragraph_step_ms");
     if (only.isEmpty() || only == QLatin1String("small"))
-        measureParagraphs(2000, 6, "paragraph_step_gap_small_text_ms", "paragraph_step_small_text_ms");
+        measureParagraphs(2000, 5, "paragraph_step_gap_small_text_ms", "paragraph_step_small_text_ms");
     if (only.isEmpty() || only == QLatin1String("countdown"))
-        measureCountdown(750000, 5);
+        measureCountdown(750000, 9);
     return 0;
 }

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
-#include <QTextBlock>
 #include <QTextDocument>
 
 #include "app/frmlesen.h"
@@ -39,26 +38,6 @@ const QString kClipboardAppendHint =
                    "Dann können Sie mit dieser Funktion deren Inhalt beliebig erweitern. \r\n");
 
 const QString kRtfMime = QStringLiteral("text/rtf");
-
-// The field's text (line breaks as CR LF) from its start up to and including the first paragraph that
-// holds a word and the line break after it; the whole text when no paragraph holds a word. The step
-// reads no further, and converting all of a long text would cost more than the step itself.
-QString leadingParagraphs(const QTextDocument *doc)
-{
-    QString head;
-    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
-        if (b != doc->begin())
-            head += QStringLiteral("\r\n");
-        const QString text = b.text();
-        head += RichTextBox::toCrLf(text);
-        if (holdsWord(text)) {
-            if (b.next().isValid())
-                head += QStringLiteral("\r\n");
-            break;
-        }
-    }
-    return head;
-}
 
 bool clipboardHoldsText()
 {
@@ -171,8 +150,8 @@ void Countdownlesen::cmdText_LEERLESEN_Click()
     // The paragraph read last, with the empty ones before it, goes.
     if (t->textCursor().hasSelection())
         t->setSelText(QString());
-    Resttext = leadingParagraphs(t->document());
-    const qsizetype fieldLength = t->toCrLfPos(t->document()->characterCount() - 1);
+    Resttext = t->Text();
+    const qsizetype fieldLength = Resttext.size();
     const CountdownPiece piece = nextCountdownPiece(Resttext, Weglese_Laenge, fieldLength);
     if (piece.selLength >= 0) {
         t->setSelStart(0);
