@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QMimeData>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -73,6 +74,7 @@ private slots:
     void readFromAndBeforeCaret();
     void readSelection();
     void quotesRunOn();
+    void clipboardAppendRtfStaysInsideDocument();
 
 private:
     frmLesen *makeWindow(const QString &text, Layout layout = Layout::Maxi);
@@ -390,6 +392,22 @@ void TestCountdown::quotesRunOn()
     QVERIFY(
         m_boxes.first().text.startsWith(QStringLiteral("Die Zwischenablage enthält im Moment keinen Text")));
     QCOMPARE(m_boxes.first().icon, QMessageBox::Information);
+}
+
+void TestCountdown::clipboardAppendRtfStaysInsideDocument()
+{
+    QClipboard *cb = QApplication::clipboard();
+    cb->clear();
+    QCOMPARE(ClipboardAppendRTF(QStringLiteral("x"), QStringLiteral("y")), QString());
+    auto *mime = new QMimeData;
+    mime->setData(QStringLiteral("text/rtf"), QByteArrayLiteral("{\\rtf1 abc}"));
+    mime->setText(QStringLiteral("abc"));
+    cb->setMimeData(mime);
+    QCOMPARE(ClipboardAppendRTF(QStringLiteral("d{e}\u00fc"), QStringLiteral("\r\n")),
+             QStringLiteral("{\\rtf1 abc}"));
+    QCOMPARE(cb->mimeData()->data(QStringLiteral("text/rtf")),
+             QByteArrayLiteral("{\\rtf1 abc\\par d\\{e\\}\\u252?}"));
+    QCOMPARE(cb->text(), QStringLiteral("abc")); // the plain text stays
 }
 
 QTEST_MAIN(TestCountdown)
