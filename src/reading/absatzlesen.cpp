@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "app/frmlesen.h"
+#include "reading/skiperrors.h"
 #include "platform/richtextbox.h"
 #include "reading/countdown.h"
 #include "reading/text/paragraphs.h"
@@ -11,20 +12,6 @@
 
 namespace vk
 {
-
-namespace
-{
-
-// A failing statement is skipped and the next one runs.
-template <typename F> void skipOnError(F f)
-{
-    try {
-        f();
-    } catch (const std::exception &) {
-    }
-}
-
-} // namespace
 
 Absatzlesen::Absatzlesen(frmLesen *window)
     : QObject(window), w(window), m_clock([window] { return window->AudioOutputStatus(); })

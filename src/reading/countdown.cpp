@@ -7,6 +7,7 @@
 #include <QTextDocument>
 
 #include "app/frmlesen.h"
+#include "reading/skiperrors.h"
 #include "app/globals.h"
 #include "platform/agent/agentcharacter.h"
 #include "platform/msgbox.h"
@@ -23,14 +24,6 @@ namespace vk
 namespace
 {
 
-// A failing statement is skipped and the next one runs.
-template <typename F> void skipOnError(F f)
-{
-    try {
-        f();
-    } catch (const std::exception &) {
-    }
-}
 
 const QString kClipboardAppendHint =
     QStringLiteral("Die Zwischenablage enthält im Moment keinen Text, zu dem Sie etwas \r\n"

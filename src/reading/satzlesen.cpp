@@ -9,6 +9,7 @@
 #include <QTextDocument>
 
 #include "app/frmlesen.h"
+#include "reading/skiperrors.h"
 #include "app/globals.h"
 #include "platform/agent/agentcharacter.h"
 #include "platform/richtextbox.h"
@@ -22,15 +23,6 @@ namespace vk
 
 namespace
 {
-
-// Runs one statement whose failure is skipped.
-template <typename F> void skipping(F f)
-{
-    try {
-        f();
-    } catch (const std::exception &) {
-    }
-}
 
 // The word at the caret as wordAtCaret() finds it in the whole text, taken from the caret's paragraph
 // alone: typing into a long text must not convert the whole document on every blank. The word never
@@ -101,8 +93,8 @@ void Satzlesen::Dokumentreset()
 
 void Satzlesen::mnuDauerlesefunktion_Click()
 {
-    skipping([this] { w->mnuStop_Click(1); });
-    skipping([this] { w->setChkDauerlesen(true); });
+    skipOnError([this] { w->mnuStop_Click(1); });
+    skipOnError([this] { w->setChkDauerlesen(true); });
     // The flag goes on only now, since the toggle starts the mode only while it is off. When the first
     // sentence already reached the end of the text, the toggle has switched the mode off again; a flag
     // left on would keep click reading silent until the next stop.
@@ -294,7 +286,7 @@ void Satzlesen::txtAnzeige_Click()
 
 void Satzlesen::txtAnzeige_MouseDown(Qt::MouseButton button)
 {
-    skipping([this] { w->txtAnzeige->setFocus(); });
+    skipOnError([this] { w->txtAnzeige->setFocus(); });
     mouseDown(button);
 }
 
@@ -305,7 +297,7 @@ void Satzlesen::picAnzeige_MouseDown(Qt::MouseButton button)
     if (w->spec().frameIgnoresMouseWhenDisabled && !f->isEnabled())
         return;
     if (f->isEnabled())
-        skipping([f] { f->setFocus(); });
+        skipOnError([f] { f->setFocus(); });
     mouseDown(button);
 }
 
@@ -313,13 +305,13 @@ void Satzlesen::mouseDown(Qt::MouseButton button)
 {
     RichTextBox *f = w->txtAnzeige;
     if (button == Qt::LeftButton) {
-        skipping([&] { Satzende_Pos = f->SelStart(); });
-        skipping([&] { w->Cursor_Peedy(); });
+        skipOnError([&] { Satzende_Pos = f->SelStart(); });
+        skipOnError([&] { w->Cursor_Peedy(); });
         Wort_per_Klick = true; // the Click that follows reads the word at the caret
     } else if (button == Qt::MiddleButton) {
-        skipping([&] { Satzende_Pos = f->SelStart(); });
-        skipping([&] { Satz_lesen(); });
-        skipping([&] { f->setSelStart(int(Satzende_Pos)); });
+        skipOnError([&] { Satzende_Pos = f->SelStart(); });
+        skipOnError([&] { Satz_lesen(); });
+        skipOnError([&] { f->setSelStart(int(Satzende_Pos)); });
         Wort_per_Klick = false;
     }
 }
@@ -340,7 +332,7 @@ bool Satzlesen::eventFilter(QObject *watched, QEvent *event)
             else if (!key->text().isEmpty())
                 code = key->text().at(0).unicode();
             if (code != 0)
-                skipping([&] { txtAnzeige_KeyPress(code); });
+                skipOnError([&] { txtAnzeige_KeyPress(code); });
         }
         break;
     case QEvent::MouseButtonPress:
@@ -350,7 +342,7 @@ bool Satzlesen::eventFilter(QObject *watched, QEvent *event)
             // a disabled field passes every press on, as the frame's own.
             if (f->isEnabled() && f->geometry().contains(mouse->position().toPoint()))
                 break;
-            skipping([&] { picAnzeige_MouseDown(mouse->button()); });
+            skipOnError([&] { picAnzeige_MouseDown(mouse->button()); });
         }
         break;
     case QEvent::MouseButtonRelease:

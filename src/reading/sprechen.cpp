@@ -7,6 +7,7 @@
 #include <QPainterPath>
 
 #include "app/frmlesen.h"
+#include "reading/skiperrors.h"
 #include "app/globals.h"
 #include "platform/agent/agentcontrol.h"
 #include "platform/richtextbox.h"
@@ -51,14 +52,6 @@ void speak(frmLesen *w, AgentCharacter *c, const QString &name, const VoiceValue
     buffer = w->txtAnzeige->Text();
 }
 
-// Runs one step of a stop routine; a step that fails is skipped.
-template <typename F> void step(F f)
-{
-    try {
-        f();
-    } catch (const std::exception &) {
-    }
-}
 
 QPixmap caretPicture(bool peedy)
 {
@@ -181,17 +174,17 @@ void frmLesen::Textsprechen()
 
 void frmLesen::stopBothCharacters()
 {
-    step([&] { if (peedy) peedy->StopAll(); });
-    step([&] { if (miku) miku->StopAll(); });
+    skipOnError([&] { if (peedy) peedy->StopAll(); });
+    skipOnError([&] { if (miku) miku->StopAll(); });
 }
 
 void frmLesen::STOP_SPRACHAUSGABE()
 {
     // On the Midi and Mini layouts paragraph and countdown reading go on with their next step.
     if (layout() == Layout::Maxi)
-        step([&] { cmdRedim_Click(); });
+        skipOnError([&] { cmdRedim_Click(); });
     stopBothCharacters();
-    step([&] { setChkDauerlesen(false); });
+    skipOnError([&] { setChkDauerlesen(false); });
     Dauerlesen_aktiv = false;
 }
 
@@ -200,10 +193,10 @@ void frmLesen::STOP_Agenten()
     for (AgentCharacter *c : {peedy, miku}) {
         if (!c || !c->Activate())
             continue; // a hidden character is left alone
-        step([&] { c->StopAll(); });
-        step([&] { setChkDauerlesen(false); });
+        skipOnError([&] { c->StopAll(); });
+        skipOnError([&] { setChkDauerlesen(false); });
         Dauerlesen_aktiv = false;
-        step([&] { c->Hide(); });
+        skipOnError([&] { c->Hide(); });
     }
 }
 
@@ -212,7 +205,7 @@ void frmLesen::Stop_Alle()
     AgentCharacter *c = activeSpeaker();
     if (!c)
         return;
-    step([&] {
+    skipOnError([&] {
         if (c->Activate())
             c->StopAll();
         else
@@ -222,17 +215,17 @@ void frmLesen::Stop_Alle()
 
 void frmLesen::ALLES_STOP()
 {
-    step([&] { menuItem("mnuPause")->setText(QStringLiteral("&Pause")); });
-    step([&] {
+    skipOnError([&] { menuItem("mnuPause")->setText(QStringLiteral("&Pause")); });
+    skipOnError([&] {
         if (QAction *b = toolbarButtonAt(spec().pauseButtonIndex)) {
             b->setChecked(false);
             b->setEnabled(false);
         }
     });
-    step([&] { menuItem("mnuPause")->setEnabled(false); });
-    step([&] { cmdRedim_Click(); });
+    skipOnError([&] { menuItem("mnuPause")->setEnabled(false); });
+    skipOnError([&] { cmdRedim_Click(); });
     stopBothCharacters();
-    step([&] { setChkDauerlesen(false); });
+    skipOnError([&] { setChkDauerlesen(false); });
     Dauerlesen_aktiv = false;
 }
 

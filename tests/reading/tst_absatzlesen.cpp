@@ -17,6 +17,8 @@
 #include "reading/text/speaking.h"
 #include "reading/voices.h"
 
+#include "windowtest.h"
+
 using namespace vk;
 
 namespace
@@ -57,36 +59,23 @@ private slots:
 
 private:
     frmLesen *makeWindow(const QString &text, int caret = 0);
-    QTemporaryDir m_settings;
-    QTemporaryDir m_sys;
+    WindowTestEnvironment m_env;
     frmLesen *m_window = nullptr;
 };
 
 void TestAbsatzlesen::initTestCase()
 {
-    qputenv("VORKANO_AUDIO", "silent");
-    qputenv("VORKANO_CHARACTERS_DIR", SOURCE_DIR "/resources/characters");
-    qputenv("VORKANO_SYSTEM_DIR", m_sys.path().toUtf8());
-    QStandardPaths::setTestModeEnabled(true);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
-    setMsgBoxRecorderForTesting([](const MsgBoxCall &) {});
-    setInstallerRunnerForTesting([](const QString &) { return false; });
+    m_env.setUp();
 }
 
 void TestAbsatzlesen::init()
 {
-    SaveSetting("Options", "17", "true");
-    SaveSetting("Options", "18", "false");
-    SaveSetting("Options", "19", "1");
+    WindowTestEnvironment::resetOptions();
 }
 
 void TestAbsatzlesen::cleanup()
 {
-    if (m_window) {
-        m_window->ALLES_STOP();
-        delete m_window;
-        m_window = nullptr;
-    }
+    WindowTestEnvironment::closeWindow(m_window);
 }
 
 frmLesen *TestAbsatzlesen::makeWindow(const QString &text, int caret)

@@ -22,32 +22,12 @@
 #include "reading/text/speaking.h"
 #include "reading/voices.h"
 
+#include "windowtest.h"
+
 using namespace vk;
 
 namespace
 {
-
-// Requests of one character as "Kind:argument", voice prefix removed from spoken texts.
-struct Requests {
-    QStringList log;
-    void watch(AgentCharacter *c)
-    {
-        QObject::connect(c, &AgentCharacter::requestStarted, c,
-                         [this](AgentCharacter::Request kind, const QString &arg) {
-                             const QString prefix = Stimm_Tags(peedyVoice());
-                             log << QVariant::fromValue(kind).toString() + u':' +
-                                        (arg.startsWith(prefix) ? arg.mid(prefix.size()) : arg);
-                         });
-    }
-    QStringList spoken() const
-    {
-        QStringList out;
-        for (const QString &l : log)
-            if (l.startsWith(QLatin1String("Speak:")))
-                out << l.mid(6);
-        return out;
-    }
-};
 
 const QString kEnde = QStringLiteral("Ende des Dokumentes erreicht!");
 
@@ -79,38 +59,25 @@ private slots:
 private:
     frmLesen *makeWindow(const QString &text, Layout layout = Layout::Maxi);
     void waitIdle();
-    QTemporaryDir m_settings;
-    QTemporaryDir m_sys;
+    WindowTestEnvironment m_env;
     QList<MsgBoxCall> m_boxes;
     frmLesen *m_window = nullptr;
 };
 
 void TestCountdown::initTestCase()
 {
-    qputenv("VORKANO_AUDIO", "silent");
-    qputenv("VORKANO_CHARACTERS_DIR", SOURCE_DIR "/resources/characters");
-    qputenv("VORKANO_SYSTEM_DIR", m_sys.path().toUtf8());
-    QStandardPaths::setTestModeEnabled(true);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
-    setMsgBoxRecorderForTesting([this](const MsgBoxCall &c) { m_boxes << c; });
-    setInstallerRunnerForTesting([](const QString &) { return false; });
+    m_env.setUp(&m_boxes);
 }
 
 void TestCountdown::init()
 {
     m_boxes.clear();
-    SaveSetting("Options", "17", "true");
-    SaveSetting("Options", "18", "false");
-    SaveSetting("Options", "19", "1");
+    WindowTestEnvironment::resetOptions();
 }
 
 void TestCountdown::cleanup()
 {
-    if (m_window) {
-        m_window->ALLES_STOP();
-        delete m_window;
-        m_window = nullptr;
-    }
+    WindowTestEnvironment::closeWindow(m_window);
 }
 
 void TestCountdown::waitIdle()

@@ -18,6 +18,8 @@
 #include "reading/text/speaking.h"
 #include "reading/voices.h"
 
+#include "windowtest.h"
+
 using namespace vk;
 
 // The texts Peedy was asked to speak, without the speech-tag prefix, in the order the requests ran.
@@ -64,37 +66,23 @@ private:
     frmLesen *makeWindow(Layout layout = Layout::Maxi);
     // Waits until Peedy has nothing more to do.
     void idle(frmLesen *w);
-    QTemporaryDir m_settings;
-    QTemporaryDir m_sys;
+    WindowTestEnvironment m_env;
     frmLesen *m_window = nullptr;
 };
 
 void TestSatzlesen::initTestCase()
 {
-    qputenv("VORKANO_AUDIO", "silent");
-    qputenv("VORKANO_CHARACTERS_DIR", SOURCE_DIR "/resources/characters");
-    qputenv("VORKANO_SYSTEM_DIR", m_sys.path().toUtf8());
-    QStandardPaths::setTestModeEnabled(true);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
-    setMsgBoxRecorderForTesting([](const MsgBoxCall &) {});
-    setInstallerRunnerForTesting([](const QString &) { return false; });
+    m_env.setUp();
 }
 
 void TestSatzlesen::init()
 {
-    SaveSetting("Options", "17", "true");
-    SaveSetting("Options", "18", "false");
-    SaveSetting("Options", "19", "1");
-    frmOptionen().load();
+    WindowTestEnvironment::resetOptions();
 }
 
 void TestSatzlesen::cleanup()
 {
-    if (m_window) {
-        m_window->ALLES_STOP();
-        delete m_window;
-        m_window = nullptr;
-    }
+    WindowTestEnvironment::closeWindow(m_window);
 }
 
 frmLesen *TestSatzlesen::makeWindow(Layout layout)

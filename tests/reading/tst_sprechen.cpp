@@ -15,26 +15,9 @@
 #include "reading/text/speaking.h"
 #include "reading/voices.h"
 
-using namespace vk;
+#include "windowtest.h"
 
-// What a character was asked to do, in the order its requests ran or were queued.
-struct Requests {
-    QStringList log;
-    void watch(AgentCharacter *c)
-    {
-        QObject::connect(c, &AgentCharacter::requestStarted, c, [this, c](AgentCharacter::Request kind, const QString &arg) {
-            log << QStringLiteral("%1:%2:%3").arg(c->id(), QVariant::fromValue(kind).toString(), arg);
-        });
-    }
-    QStringList spoken() const
-    {
-        QStringList out;
-        for (const QString &l : log)
-            if (l.contains(":Speak:"))
-                out << l.section(':', 2);
-        return out;
-    }
-};
+using namespace vk;
 
 class TestSprechen : public QObject
 {
@@ -58,38 +41,25 @@ private slots:
 
 private:
     frmLesen *makeWindow(Layout layout = Layout::Maxi);
-    QTemporaryDir m_settings;
-    QTemporaryDir m_sys;
+    WindowTestEnvironment m_env;
     QList<MsgBoxCall> m_boxes;
     frmLesen *m_window = nullptr;
 };
 
 void TestSprechen::initTestCase()
 {
-    qputenv("VORKANO_AUDIO", "silent");
-    qputenv("VORKANO_CHARACTERS_DIR", SOURCE_DIR "/resources/characters");
-    qputenv("VORKANO_SYSTEM_DIR", m_sys.path().toUtf8());
-    QStandardPaths::setTestModeEnabled(true);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
-    setMsgBoxRecorderForTesting([this](const MsgBoxCall &c) { m_boxes << c; });
-    setInstallerRunnerForTesting([](const QString &) { return false; });
+    m_env.setUp(&m_boxes);
 }
 
 void TestSprechen::init()
 {
     m_boxes.clear();
-    SaveSetting("Options", "17", "true");
-    SaveSetting("Options", "18", "false");
-    SaveSetting("Options", "19", "1");
+    WindowTestEnvironment::resetOptions();
 }
 
 void TestSprechen::cleanup()
 {
-    if (m_window) {
-        m_window->ALLES_STOP();
-        delete m_window;
-        m_window = nullptr;
-    }
+    WindowTestEnvironment::closeWindow(m_window);
 }
 
 frmLesen *TestSprechen::makeWindow(Layout layout)
@@ -121,8 +91,8 @@ void TestSprechen::blankTextSpeaksWarning()
     Lesetext = text;
     w->Textsprechen();
     QCOMPARE(Lesetext, w->txtAnzeige->Text()); // the buffer holds the field's text afterwards
-    QTRY_VERIFY_WITH_TIMEOUT(!r.spoken().isEmpty(), 10000);
-    const QString spoken = r.spoken().first();
+    QTRY_VERIFY_WITH_TIMEOUT(!r.rawSpoken.isEmpty(), 10000);
+    const QString spoken = r.rawSpoken.first();
     QVERIFY(spoken.startsWith(Stimm_Tags(peedyVoice())));
     QCOMPARE(spoken.contains(QStringLiteral("Achtung: Es wurde noch kein")), warning);
 }

@@ -1,0 +1,90 @@
+#pragma once
+// What the window tests share: a main window that speaks through the silent audio sink, loads the
+// characters from the source tree, finds an empty system folder, keeps its settings in a temporary
+// folder and records its message boxes instead of showing them.
+
+#include <QList>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include "app/frmlesen.h"
+#include "platform/agent/agentcharacter.h"
+#include "platform/installation.h"
+#include "platform/msgbox.h"
+#include "platform/settingsstore.h"
+#include "reading/voices.h"
+
+namespace vk
+{
+
+// The requests characters ran, as "Kind:argument" with the voice prefix taken off spoken texts.
+struct Requests {
+    QStringList log;
+    QStringList rawSpoken; // Speak arguments as the character got them
+    void watch(AgentCharacter *c)
+    {
+        QObject::connect(c, &AgentCharacter::requestStarted, c,
+                         [this](AgentCharacter::Request kind, const QString &arg) {
+                             QString text = arg;
+                             for (const QString &prefix : {Stimm_Tags(peedyVoice()), Stimm_Tags(mikuVoice())})
+                                 if (text.startsWith(prefix))
+                                     text = text.mid(prefix.size());
+                             if (kind == AgentCharacter::Request::Speak)
+                                 rawSpoken << arg;
+                             log << QVariant::fromValue(kind).toString() + u':' + text;
+                         });
+    }
+    QStringList spoken() const
+    {
+        QStringList out;
+        for (const QString &l : log)
+            if (l.startsWith(QLatin1String("Speak:")))
+                out << l.mid(6);
+        return out;
+    }
+};
+
+class WindowTestEnvironment
+{
+public:
+    // For initTestCase. Message boxes go to `boxes` when given, else nowhere.
+    void setUp(QList<MsgBoxCall> *boxes = nullptr)
+    {
+        qputenv("VORKANO_AUDIO", "silent");
+        qputenv("VORKANO_CHARACTERS_DIR", SOURCE_DIR "/resources/characters");
+        qputenv("VORKANO_SYSTEM_DIR", m_sys.path().toUtf8());
+        QStandardPaths::setTestModeEnabled(true);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
+        setMsgBoxRecorderForTesting([boxes](const MsgBoxCall &c) {
+            if (boxes)
+                boxes->append(c);
+        });
+        setInstallerRunnerForTesting([](const QString &) { return false; });
+    }
+
+    // For init: Peedy speaks, the characters are visible.
+    static void resetOptions()
+    {
+        SaveSetting("Options", "17", "true");
+        SaveSetting("Options", "18", "false");
+        SaveSetting("Options", "19", "1");
+        frmOptionen().load();
+    }
+
+    // For cleanup: stops everything and unloads the window.
+    static void closeWindow(frmLesen *&window)
+    {
+        if (!window)
+            return;
+        window->ALLES_STOP();
+        delete window;
+        window = nullptr;
+    }
+
+private:
+    QTemporaryDir m_settings;
+    QTemporaryDir m_sys;
+};
+
+} // namespace vk
