@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
+#include <QElapsedTimer>
 #include <QDesktopServices>
 #include <QDir>
 #include <QLabel>
@@ -490,6 +491,7 @@ void frmLesen::Form_Load()
 
 namespace {
 std::function<void()> g_endProgram;
+bool g_quitWhenUnloaded = false;
 }
 
 void frmLesen::setEndProgramForTesting(std::function<void()> end)
@@ -851,6 +853,44 @@ void frmLesen::Form_Unload()
             miku->Hide();
     } catch (const std::exception &) {
     }
+    farewell();
+}
+
+void frmLesen::farewell()
+{
+    // The characters outlive the window until their queues are done (a goodbye, then Hide), at most a
+    // few seconds; then the program ends if this window was its main window.
+    QList<AgentControl *> controls;
+    for (AgentControl *c : {Agent1, Agent2})
+        if (c) {
+            c->setParent(nullptr);
+            controls << c;
+        }
+    QPointer<AgentCharacter> p(peedy), m(miku);
+    peedy = miku = nullptr;
+    Agent1 = Agent2 = nullptr;
+    const bool quit = g_quitWhenUnloaded;
+    auto *poll = new QTimer;
+    auto *elapsed = new QElapsedTimer;
+    elapsed->start();
+    poll->setInterval(50);
+    QObject::connect(poll, &QTimer::timeout, poll, [=] {
+        const bool busy = (p && p->pendingRequests() > 0) || (m && m->pendingRequests() > 0);
+        if (busy && elapsed->elapsed() < 5000)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        delete elapsed;
+        qDeleteAll(controls);
+        if (quit)
+            QCoreApplication::quit();
+    });
+    poll->start();
+}
+
+void frmLesen::setQuitWhenUnloaded(bool quit)
+{
+    g_quitWhenUnloaded = quit;
 }
 
 void frmLesen::mouseMoveEvent(QMouseEvent *event)

@@ -151,6 +151,8 @@ public:
 
     // Test hook: how the program ends when a character cannot be loaded.
     static void setEndProgramForTesting(std::function<void()> end);
+    // The program ends once the main window has unloaded and the characters have finished.
+    static void setQuitWhenUnloaded(bool quit);
     bool loadFailed() const { return m_loadFailed; }
 
 protected:
@@ -171,6 +173,7 @@ private:
     bool loadCharacters();
     void failLoad(int which, int number, const QString &description);
     void installCommands();
+    void farewell();
     void stopBothCharacters();
     void Zwischenablage_einfuegen();
     void editCommand(int index);

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QCloseEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -221,6 +222,15 @@ void frmStart::lstColors_Click()
     if (item)
         m_colour = item->data(Qt::UserRole).toUInt();
     update();
+}
+
+void frmStart::closeEvent(QCloseEvent *event)
+{
+    // Closed by the window manager before the main window came: the program ends, as with the close
+    // picture.
+    event->accept();
+    if (!activeMainWindow())
+        QCoreApplication::exit(0);
 }
 
 void frmStart::paintEvent(QPaintEvent *)

@@ -75,6 +75,10 @@ int runProgram(int argc, char *argv[])
     QApplication::setApplicationDisplayName(QStringLiteral("Vorkano"));
     QApplication::setWindowIcon(programIcon());
     substituteFonts();
+    // The characters may still say goodbye after the main window has gone: the main window ends the
+    // program itself (frmLesen::setQuitWhenUnloaded).
+    QApplication::setQuitOnLastWindowClosed(false);
+    frmLesen::setQuitWhenUnloaded(true);
 
     if (activateRunningInstance())
         return 0; // the running instance comes to the front; this one shows nothing
