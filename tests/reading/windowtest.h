@@ -24,7 +24,8 @@ struct Requests {
     QStringList rawSpoken; // Speak arguments as the character got them
     void watch(AgentCharacter *c)
     {
-        QObject::connect(c, &AgentCharacter::requestStarted, c,
+        // Connected through a context of ours: a character may outlive this log.
+        QObject::connect(c, &AgentCharacter::requestStarted, &m_context,
                          [this](AgentCharacter::Request kind, const QString &arg) {
                              QString text = arg;
                              for (const QString &prefix : {Stimm_Tags(peedyVoice()), Stimm_Tags(mikuVoice())})
@@ -43,6 +44,9 @@ struct Requests {
                 out << l.mid(6);
         return out;
     }
+
+private:
+    QObject m_context;
 };
 
 class WindowTestEnvironment
