@@ -6,10 +6,11 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
-#include <QElapsedTimer>
 #include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QLayout>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
@@ -19,29 +20,30 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTime>
-#include <QLayout>
 #include <QToolBar>
 #include <QUrl>
 
 #include "app/frmstart.h"
 #include "app/globals.h"
 #include "app/helpwindow.h"
+#include "platform/agent/agentcontrol.h"
 #include "platform/filelists.h"
 #include "platform/icons.h"
-#include "platform/richtextbox.h"
-#include "platform/settingsstore.h"
-#include "platform/agent/agentcontrol.h"
 #include "platform/installation.h"
 #include "platform/msgbox.h"
-#include "reading/unsichtbar.h"
-#include "reading/voices.h"
+#include "platform/richtextbox.h"
+#include "platform/settingsstore.h"
 #include "reading/absatzlesen.h"
 #include "reading/countdown.h"
 #include "reading/satzlesen.h"
+#include "reading/unsichtbar.h"
+#include "reading/voices.h"
 
-namespace vk {
+namespace vk
+{
 
-namespace {
+namespace
+{
 
 // Colour values in the blue-green-red order of the design, as Qt colours.
 QColor bgr(quint32 v)
@@ -172,7 +174,8 @@ void frmLesen::buildControls()
     picAnzeige->setGeometry(pic);
     picAnzeige->setFrameShape(m_spec.picBorder ? QFrame::Box : QFrame::NoFrame);
     picAnzeige->setAutoFillBackground(true);
-    picAnzeige->setStyleSheet(QStringLiteral("QFrame#picAnzeige { background: %1; }").arg(bgr(0x80FFFF).name()));
+    picAnzeige->setStyleSheet(
+        QStringLiteral("QFrame#picAnzeige { background: %1; }").arg(bgr(0x80FFFF).name()));
     picAnzeige->installEventFilter(this);
 
     txtAnzeige = new RichTextBox(picAnzeige);
@@ -200,8 +203,8 @@ void frmLesen::buildControls()
     dirVerzeichnis->setStyleSheet(QStringLiteral("QListWidget { background: black; color: yellow; }"));
     filDatei = new FileListBox(central);
     filDatei->setGeometry(m_spec.filDatei);
-    filDatei->setStyleSheet(QStringLiteral("QListWidget { background: %1; color: white; }")
-                                .arg(bgr(0x800000).name()));
+    filDatei->setStyleSheet(
+        QStringLiteral("QListWidget { background: %1; color: white; }").arg(bgr(0x800000).name()));
     connect(dirVerzeichnis, &DirListBox::Change, this, [this] { filDatei->setPath(dirVerzeichnis->Path()); });
     filDatei->setPath(dirVerzeichnis->Path());
 
@@ -213,9 +216,10 @@ void frmLesen::buildControls()
         f.setPointSizeF(8.25);
         f.setBold(true);
         lblCopyright->setFont(f);
-        lblCopyright->setStyleSheet(m_spec.copyrightBorder
-                                        ? QStringLiteral("color: yellow; background: transparent; border: 1px solid #808080;")
-                                        : QStringLiteral("color: yellow; background: transparent;"));
+        lblCopyright->setStyleSheet(
+            m_spec.copyrightBorder
+                ? QStringLiteral("color: yellow; background: transparent; border: 1px solid #808080;")
+                : QStringLiteral("color: yellow; background: transparent;"));
     }
 
     auto makeStatus = [&](const QString &caption, const QString &tip, const QRect &r, quint32 colour,
@@ -243,14 +247,14 @@ void frmLesen::buildControls()
 
     cmdStop = new QPushButton(m_spec.stopCaption, central);
     cmdStop->setGeometry(m_spec.cmdStop);
-    cmdStop->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: black; }")
-                               .arg(bgr(0xC0C0FF).name()));
+    cmdStop->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: black; }").arg(bgr(0xC0C0FF).name()));
     cmdStop->setShortcut(QKeySequence(Qt::Key_Escape)); // the Cancel button
     cmdStop->setEnabled(false);                         // stopping comes with the speaking commands
 
     cmdEnde = new QPushButton(m_spec.endeCaption, m_spec.endeOnToolbar ? nullptr : central);
-    cmdEnde->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; }")
-                               .arg(bgr(0x808000).name()));
+    cmdEnde->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: white; }").arg(bgr(0x808000).name()));
     if (!m_spec.endeOnToolbar)
         cmdEnde->setGeometry(m_spec.cmdEnde);
     else
@@ -357,13 +361,14 @@ void frmLesen::buildToolbar()
     Toolbar1->setIconSize(QSize(16, 16));
     Toolbar1->setMovable(false);
     // Compact buttons, as on the original toolbar, so every layout's sequence fits its width.
-    Toolbar1->setStyleSheet(QStringLiteral("QToolBar { background: #d4d0c8; border: none; spacing: 0px; padding: 0px; }"
-                                           "QToolBar QToolButton { padding: 1px; margin: 0px; border: 1px solid transparent;"
-                                           " border-radius: 2px; min-width: 18px; max-width: 18px; }"
-                                           "QToolBar QToolButton:hover { border-color: #808080; background: #e8e6e0; }"
-                                           "QToolBar QToolButton:pressed, QToolBar QToolButton:checked {"
-                                           " border-color: #606060; background: #bcb8b0; }"
-                                           "QToolBar::separator { width: 6px; }"));
+    Toolbar1->setStyleSheet(
+        QStringLiteral("QToolBar { background: #d4d0c8; border: none; spacing: 0px; padding: 0px; }"
+                       "QToolBar QToolButton { padding: 1px; margin: 0px; border: 1px solid transparent;"
+                       " border-radius: 2px; min-width: 18px; max-width: 18px; }"
+                       "QToolBar QToolButton:hover { border-color: #808080; background: #e8e6e0; }"
+                       "QToolBar QToolButton:pressed, QToolBar QToolButton:checked {"
+                       " border-color: #606060; background: #bcb8b0; }"
+                       "QToolBar::separator { width: 6px; }"));
     Toolbar1->setContentsMargins(0, 0, 0, 0);
     if (Toolbar1->layout()) {
         Toolbar1->layout()->setContentsMargins(0, 0, 0, 0);
@@ -379,7 +384,8 @@ void frmLesen::buildToolbar()
     drvLaufwerk->setGeometry(twips(53), 1, twips(3000), twips(315));
     drvLaufwerk->setStyleSheet(QStringLiteral("QComboBox { background: white; color: black; }"));
     drvLaufwerk->setDrive(dirVerzeichnis->Path());
-    connect(drvLaufwerk, &DriveListBox::Change, this, [this] { dirVerzeichnis->setPath(drvLaufwerk->Drive()); });
+    connect(drvLaufwerk, &DriveListBox::Change, this,
+            [this] { dirVerzeichnis->setPath(drvLaufwerk->Drive()); });
     Toolbar1->addWidget(driveBox);
     for (int i = 0; i < kLeadingSeparators; ++i)
         m_toolbarOrder.append(nullptr);
@@ -489,10 +495,11 @@ void frmLesen::Form_Load()
     Zeichenzaehlen();
 }
 
-namespace {
+namespace
+{
 std::function<void()> g_endProgram;
 bool g_quitWhenUnloaded = false;
-}
+} // namespace
 
 void frmLesen::setEndProgramForTesting(std::function<void()> end)
 {
@@ -518,7 +525,7 @@ bool frmLesen::loadCharacters()
         }
         Figur_anzeigen();
         const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry()
-                                                               : QRect(0, 0, 1024, 768);
+                                                              : QRect(0, 0, 1024, 768);
         for (AgentCharacter *c : {peedy, miku}) {
             c->setLeft(screen.width() / 2);
             c->setTop(screen.height() / 2);
@@ -563,7 +570,8 @@ void frmLesen::failLoad(int which, int number, const QString &description)
     if (g_endProgram)
         g_endProgram();
     else
-        QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
 }
 
 void frmLesen::Zeichenzaehlen()
@@ -640,8 +648,9 @@ void frmLesen::MenuMain_Click(int index)
 {
     if (index == 1) {
         const bool entries = mnuDokumente->actions().size() > 2;
-        menuItem("mnuPlatzi")->setText(entries ? QStringLiteral("&Dokumentenspeicher leeren!")
-                                               : QStringLiteral("&Dokumentenspeicher ist leer!"));
+        menuItem("mnuPlatzi")
+            ->setText(entries ? QStringLiteral("&Dokumentenspeicher leeren!")
+                              : QStringLiteral("&Dokumentenspeicher ist leer!"));
         menuItem("mnuPlatz(0)")->setVisible(entries);
     }
     const bool t = !QApplication::clipboard()->text().isEmpty();
@@ -715,12 +724,13 @@ void frmLesen::installCommands()
 
     // Right button: the edit menu as a popup, with the same item states as from the menu bar.
     txtAnzeige->setContextMenuPolicy(Qt::NoContextMenu);
-    connect(txtAnzeige, &RichTextBox::MouseDown, this, [this](Qt::MouseButton button, Qt::KeyboardModifiers, const QPoint &pos) {
-        if (button != Qt::RightButton)
-            return;
-        MenuMain_Click(2);
-        MenuMain[1]->popup(txtAnzeige->viewport()->mapToGlobal(pos));
-    });
+    connect(txtAnzeige, &RichTextBox::MouseDown, this,
+            [this](Qt::MouseButton button, Qt::KeyboardModifiers, const QPoint &pos) {
+                if (button != Qt::RightButton)
+                    return;
+                MenuMain_Click(2);
+                MenuMain[1]->popup(txtAnzeige->viewport()->mapToGlobal(pos));
+            });
 }
 
 void frmLesen::editCommand(int index)
@@ -907,7 +917,8 @@ bool frmLesen::eventFilter(QObject *watched, QEvent *event)
             fraWebsite->setStyleSheet(QStringLiteral("QFrame { background: white; }"));
         if (watched == fraWebsite || watched == URL) {
             if (fraWebsite)
-                fraWebsite->setStyleSheet(QStringLiteral("QFrame { background: %1; }").arg(bgr(0xC0FFFF).name()));
+                fraWebsite->setStyleSheet(
+                    QStringLiteral("QFrame { background: %1; }").arg(bgr(0xC0FFFF).name()));
         }
         const bool hides = m_spec.backgroundMoveHidesList
                                ? (background || watched == lblWorte || watched == lblLesezeit)

@@ -8,9 +8,9 @@
 #include <QTimer>
 #include <functional>
 
-#include "app/layouts.h"
 #include "app/frmstart.h"
 #include "app/helpwindow.h"
+#include "app/layouts.h"
 
 class QAction;
 class QFrame;
@@ -21,7 +21,8 @@ class QComboBox;
 class QToolBar;
 class QToolButton;
 
-namespace vk {
+namespace vk
+{
 
 class RichTextBox;
 class DriveListBox;

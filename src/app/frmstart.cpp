@@ -3,9 +3,9 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QListWidget>
-#include <QCloseEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -18,9 +18,11 @@
 #include "platform/icons.h"
 #include "platform/installation.h"
 
-namespace vk {
+namespace vk
+{
 
-namespace {
+namespace
+{
 int g_screenWidthOverride = 0;
 
 QPixmap closePicture(bool pressed)
@@ -52,7 +54,8 @@ void centreOnScreen(QWidget *w)
     w->adjustSize();
     const QRect avail = screen->availableGeometry();
     const QSize size = w->frameGeometry().size().expandedTo(w->size());
-    w->move(avail.left() + (avail.width() - size.width()) / 2, avail.top() + (avail.height() - size.height()) / 2);
+    w->move(avail.left() + (avail.width() - size.width()) / 2,
+            avail.top() + (avail.height() - size.height()) / 2);
 }
 
 int ScreenWidthPixels()
@@ -68,7 +71,8 @@ void frmStart::setScreenWidthForTesting(int width)
     g_screenWidthOverride = width;
 }
 
-frmStart::frmStart(QWidget *parent) : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+frmStart::frmStart(QWidget *parent)
+    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setWindowTitle(QStringLiteral("Vorkano"));
     setWindowIcon(programIcon());
@@ -87,8 +91,8 @@ frmStart::frmStart(QWidget *parent) : QWidget(parent, Qt::Dialog | Qt::Customize
         l->setAttribute(Qt::WA_TransparentForMouseEvents);
         return l;
     };
-    makeTitle(Qt::black, 2);   // shadow, 30 twips lower
-    makeTitle(Qt::white, -1);  // highlight, 10 twips higher
+    makeTitle(Qt::black, 2);  // shadow, 30 twips lower
+    makeTitle(Qt::white, -1); // highlight, 10 twips higher
     Label1 = makeTitle(QColor(255, 255, 0), 0);
     Label1->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     Label1->setFrameShape(QFrame::Box);

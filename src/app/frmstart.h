@@ -10,7 +10,8 @@ class QPushButton;
 class QListWidget;
 class QCheckBox;
 
-namespace vk {
+namespace vk
+{
 
 class frmStart : public QWidget
 {
@@ -22,9 +23,9 @@ public:
     void Form_Load();
 
     int screenWidth() const { return m_screenWidth; }
-    QPushButton *opt640 = nullptr;   // " Mini  "
-    QPushButton *opt800 = nullptr;   // " Midi  "
-    QPushButton *opt1024 = nullptr;  // " Maxi "
+    QPushButton *opt640 = nullptr;  // " Mini  "
+    QPushButton *opt800 = nullptr;  // " Midi  "
+    QPushButton *opt1024 = nullptr; // " Maxi "
     QLabel *Label1 = nullptr;
     QLabel *lblVersion = nullptr;
     QListWidget *lstColors = nullptr;

@@ -4,7 +4,8 @@
 
 #include "app/frmlesen.h"
 
-namespace vk {
+namespace vk
+{
 
 bool Aufloesung_Mini = false;
 bool Aufloesung_Midi = false;
@@ -18,7 +19,8 @@ int Zitat_Nr = 0;
 bool Word_vorhanden = false;
 bool Tipps_angefordert = false;
 
-namespace {
+namespace
+{
 QPointer<frmLesen> g_main;
 }
 

@@ -3,7 +3,8 @@
 
 #include <QString>
 
-namespace vk {
+namespace vk
+{
 
 class frmLesen;
 
@@ -13,13 +14,13 @@ extern bool Aufloesung_Midi;
 extern bool Aufloesung_Maxi;
 
 // The three speech text buffers.
-extern QString Lesetext;         // spoken by Mann/Frau; normally the whole text of the field
-extern QString Markierter_Text;  // spoken by Mann2/Frau2: the selection, or the instant-reading text
-extern QString Wort_Satz_Text;   // spoken by Mann3/Frau3: a sentence, word or typed line
+extern QString Lesetext;        // spoken by Mann/Frau; normally the whole text of the field
+extern QString Markierter_Text; // spoken by Mann2/Frau2: the selection, or the instant-reading text
+extern QString Wort_Satz_Text;  // spoken by Mann3/Frau3: a sentence, word or typed line
 
-extern int Zitat_Nr;             // running number of appended quotes
-extern bool Word_vorhanden;      // a Word-document converter is available
-extern bool Tipps_angefordert;   // tips were asked for from the menu
+extern int Zitat_Nr;           // running number of appended quotes
+extern bool Word_vorhanden;    // a Word-document converter is available
+extern bool Tipps_angefordert; // tips were asked for from the menu
 
 // The main window that is shown (one layout), or nullptr before it exists.
 frmLesen *activeMainWindow();

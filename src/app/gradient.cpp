@@ -2,7 +2,8 @@
 
 #include <QPainter>
 
-namespace vk {
+namespace vk
+{
 
 const GradientColour *gradientColours()
 {
@@ -38,7 +39,8 @@ bool Gradient(QPainter &painter, const QRect &area, quint32 colourValue, bool bo
         // Whole-pixel edges, so neighbouring bands meet without seams or overlap.
         const int top = area.top() + qRound(y0), bottom = area.top() + qRound(y0 + unit);
         if (bottom > top)
-            painter.fillRect(QRect(area.left(), top, area.width(), bottom - top), *gradientBand(colourValue, i));
+            painter.fillRect(QRect(area.left(), top, area.width(), bottom - top),
+                             *gradientBand(colourValue, i));
     }
     return true;
 }

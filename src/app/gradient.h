@@ -5,7 +5,8 @@
 
 class QPainter;
 
-namespace vk {
+namespace vk
+{
 
 // The seven colours of the start window's gradient, as colour values in the blue-green-red order.
 struct GradientColour {

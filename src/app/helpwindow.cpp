@@ -14,7 +14,8 @@ static void initResources()
     Q_INIT_RESOURCE(vorkano);
 }
 
-namespace vk {
+namespace vk
+{
 
 HelpWindow::HelpWindow(QWidget *parent) : QWidget(parent, Qt::Window)
 {

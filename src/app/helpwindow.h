@@ -3,7 +3,8 @@
 
 class QTextBrowser;
 
-namespace vk {
+namespace vk
+{
 
 // The program's help, German HTML pages shipped with the program, in a window of its own.
 class HelpWindow : public QWidget

@@ -2,22 +2,81 @@
 
 #include "app/globals.h"
 
-namespace vk {
+namespace vk
+{
 
-namespace {
+namespace
+{
 
-const QStringList kMaxiToolbar = {
-    "Neu", "Öffnen", "Speichern", "Drucken", "|", "Löschen", "Löschen der Zwischenablage", "Ausschneiden", "|",
-    "Zur Zwischenablage hinzufügen", "Kopieren", "Einfügen", "|", "Suchen", "Einstellungen", "Fontset",
-    "Lesezeit", "|", "Markierten Text lesen", "Zwischenablage ", "Satzweise", "Countdown", "|", "Sprechen",
-    "Pause", "|", "Stop"};
-const QStringList kMidiToolbar = {
-    "Neu", "Öffnen", "Speichern", "Drucken", "|", "Löschen", "Ausschneiden", "Kopieren", "Einfügen", "|",
-    "Suchen", "Einstellungen", "Fontset", "Lesezeit", "|", "Markierten Text lesen", "Zwischenablage ",
-    "Satzweise", "Countdown", "|", "Sprechen", "Pause", "|", "Stop"};
-const QStringList kMiniToolbar = {
-    "Neu", "Öffnen", "Speichern", "Drucken", "|", "Suchen", "Einstellungen", "Fontset", "Lesezeit", "|",
-    "Markierten Text lesen", "Zwischenablage ", "Satzweise", "Countdown", "|", "Sprechen", "Pause", "Stop"};
+const QStringList kMaxiToolbar = {"Neu",
+                                  "Öffnen",
+                                  "Speichern",
+                                  "Drucken",
+                                  "|",
+                                  "Löschen",
+                                  "Löschen der Zwischenablage",
+                                  "Ausschneiden",
+                                  "|",
+                                  "Zur Zwischenablage hinzufügen",
+                                  "Kopieren",
+                                  "Einfügen",
+                                  "|",
+                                  "Suchen",
+                                  "Einstellungen",
+                                  "Fontset",
+                                  "Lesezeit",
+                                  "|",
+                                  "Markierten Text lesen",
+                                  "Zwischenablage ",
+                                  "Satzweise",
+                                  "Countdown",
+                                  "|",
+                                  "Sprechen",
+                                  "Pause",
+                                  "|",
+                                  "Stop"};
+const QStringList kMidiToolbar = {"Neu",
+                                  "Öffnen",
+                                  "Speichern",
+                                  "Drucken",
+                                  "|",
+                                  "Löschen",
+                                  "Ausschneiden",
+                                  "Kopieren",
+                                  "Einfügen",
+                                  "|",
+                                  "Suchen",
+                                  "Einstellungen",
+                                  "Fontset",
+                                  "Lesezeit",
+                                  "|",
+                                  "Markierten Text lesen",
+                                  "Zwischenablage ",
+                                  "Satzweise",
+                                  "Countdown",
+                                  "|",
+                                  "Sprechen",
+                                  "Pause",
+                                  "|",
+                                  "Stop"};
+const QStringList kMiniToolbar = {"Neu",
+                                  "Öffnen",
+                                  "Speichern",
+                                  "Drucken",
+                                  "|",
+                                  "Suchen",
+                                  "Einstellungen",
+                                  "Fontset",
+                                  "Lesezeit",
+                                  "|",
+                                  "Markierten Text lesen",
+                                  "Zwischenablage ",
+                                  "Satzweise",
+                                  "Countdown",
+                                  "|",
+                                  "Sprechen",
+                                  "Pause",
+                                  "Stop"};
 
 LayoutSpec makeMaxi()
 {
@@ -136,9 +195,12 @@ const LayoutSpec &layoutSpec(Layout layout)
     static const LayoutSpec midi = makeMidi();
     static const LayoutSpec mini = makeMini();
     switch (layout) {
-    case Layout::Mini: return mini;
-    case Layout::Midi: return midi;
-    default: return maxi;
+    case Layout::Mini:
+        return mini;
+    case Layout::Midi:
+        return midi;
+    default:
+        return maxi;
     }
 }
 

@@ -6,20 +6,27 @@
 #include <QString>
 #include <QStringList>
 
-namespace vk {
+namespace vk
+{
 
 enum class Layout { Maxi, Midi, Mini };
 
-constexpr int twips(int t) { return (t + 7) / 15; } // 15 twips per pixel
-inline QRect twipsRect(int x, int y, int w, int h) { return QRect(twips(x), twips(y), twips(w), twips(h)); }
+constexpr int twips(int t)
+{
+    return (t + 7) / 15;
+} // 15 twips per pixel
+inline QRect twipsRect(int x, int y, int w, int h)
+{
+    return QRect(twips(x), twips(y), twips(w), twips(h));
+}
 
 struct LayoutSpec {
     Layout layout;
-    const char *name;          // "Maxi", "Midi", "Mini"
-    QSize window;              // outer size in pixels
-    QRect picAnzeige;          // text frame
+    const char *name; // "Maxi", "Midi", "Mini"
+    QSize window;     // outer size in pixels
+    QRect picAnzeige; // text frame
     bool picBorder;
-    QRect txtAnzeige;          // text field, inside the frame
+    QRect txtAnzeige; // text field, inside the frame
     QRect dirVerzeichnis, filDatei;
     // Status fields.
     QRect lblCopyright, lblDatum, lblUhrzeit, lblSprecher, lblSprache, lblZeichen, lblWorte, lblLesezeit;
@@ -29,15 +36,15 @@ struct LayoutSpec {
     QRect cmdStop;
     QString endeCaption;
     QRect cmdEnde;
-    bool endeOnToolbar;        // in a box at the right end of the toolbar
-    bool websiteFrame;         // the website frame on the toolbar is shown
+    bool endeOnToolbar; // in a box at the right end of the toolbar
+    bool websiteFrame;  // the website frame on the toolbar is shown
     QRect fraWebsite;
     // Toolbar keys in order; "|" is a separator (the leading separators under the drive list are
     // not listed).
     QStringList toolbar;
-    int pauseButtonIndex;      // 1-based, counting the 26 leading separators
+    int pauseButtonIndex; // 1-based, counting the 26 leading separators
     QString satzweisePicture, countdownPicture;
-    QPoint peedyPosition;      // where Peedy moves after the load
+    QPoint peedyPosition; // where Peedy moves after the load
     QKeySequence infoShortcut;
     QString vorCursorCaption;
     bool backgroundMoveHidesList; // moving over the window background hides the language list

@@ -13,9 +13,11 @@
 
 #include <unistd.h>
 
-namespace vk {
+namespace vk
+{
 
-namespace {
+namespace
+{
 
 constexpr char kActivate[] = "activate\n";
 

@@ -1,7 +1,8 @@
 #pragma once
 #include <QString>
 
-namespace vk {
+namespace vk
+{
 
 // The program's entry: one instance only; shows the start window. Command-line arguments are not read.
 int runProgram(int argc, char *argv[]);

@@ -4,18 +4,20 @@
 #include <QFileIconProvider>
 #include <QStorageInfo>
 
-namespace vk {
+namespace vk
+{
 
-namespace {
+namespace
+{
 bool isUserVolume(const QStorageInfo &v)
 {
     if (!v.isValid() || !v.isReady())
         return false;
     const QByteArray fs = v.fileSystemType();
-    static const QList<QByteArray> pseudo = {"proc", "sysfs", "tmpfs", "devtmpfs", "devpts", "cgroup",
-                                             "cgroup2", "overlay", "squashfs", "mqueue", "debugfs",
-                                             "tracefs", "securityfs", "pstore", "bpf", "autofs",
-                                             "hugetlbfs", "fusectl", "configfs", "binfmt_misc", "nsfs"};
+    static const QList<QByteArray> pseudo = {
+        "proc",    "sysfs",    "tmpfs",     "devtmpfs", "devpts",   "cgroup",      "cgroup2",
+        "overlay", "squashfs", "mqueue",    "debugfs",  "tracefs",  "securityfs",  "pstore",
+        "bpf",     "autofs",   "hugetlbfs", "fusectl",  "configfs", "binfmt_misc", "nsfs"};
     return v.isRoot() || !pseudo.contains(fs);
 }
 } // namespace
@@ -71,9 +73,8 @@ void DriveListBox::setDrive(const QString &path)
 
 DirListBox::DirListBox(QWidget *parent) : QListWidget(parent)
 {
-    connect(this, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) {
-        setPath(item->data(Qt::UserRole).toString());
-    });
+    connect(this, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem *item) { setPath(item->data(Qt::UserRole).toString()); });
     setPath(QDir::homePath());
 }
 
@@ -94,7 +95,7 @@ void DirListBox::fill()
     const QIcon closed = QIcon::fromTheme(QStringLiteral("folder"));
     // The chain of parent folders, then the folders inside the current one, indented like a tree.
     QStringList chain;
-    for (QDir d(m_path);; ) {
+    for (QDir d(m_path);;) {
         chain.prepend(d.absolutePath());
         if (d.isRoot() || !d.cdUp())
             break;
@@ -107,7 +108,8 @@ void DirListBox::fill()
         ++depth;
     }
     setCurrentRow(count() - 1);
-    const QStringList subs = QDir(m_path).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    const QStringList subs =
+        QDir(m_path).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     for (const QString &s : subs) {
         auto *item = new QListWidgetItem(closed, QString(depth * 2, ' ') + s, this);
         item->setData(Qt::UserRole, QDir(m_path).filePath(s));

@@ -4,7 +4,8 @@
 #include <QComboBox>
 #include <QListWidget>
 
-namespace vk {
+namespace vk
+{
 
 class DriveListBox : public QComboBox
 {
@@ -27,6 +28,7 @@ public:
     void setPath(const QString &path);
 signals:
     void Change();
+
 private:
     void fill();
     QString m_path;
@@ -41,10 +43,11 @@ public:
     void setPath(const QString &path);
     QString Pattern() const { return m_pattern; }
     void setPattern(const QString &pattern); // e.g. "*.txt;*.rtf"
-    QString FileName() const;               // the selected file's name, or ""
+    QString FileName() const;                // the selected file's name, or ""
 signals:
     void FileClick();
     void FileDblClick();
+
 private:
     void fill();
     QString m_path;

@@ -5,9 +5,11 @@
 #include <QPainterPath>
 #include <QPixmap>
 
-namespace vk {
+namespace vk
+{
 
-namespace {
+namespace
+{
 void ensureTheme()
 {
     static bool done = false;
@@ -42,17 +44,28 @@ QIcon toolbarIcon(const QString &pictureKey)
 {
     ensureTheme();
     static const QHash<QString, QString> themeNames = {
-        {"New", "document-new"},          {"Open", "document-open"},
-        {"Save", "document-save"},        {"Print", "document-print"},
-        {"Delete", "edit-delete"},        {"Note11", "edit-clear-all"},
-        {"Cut", "edit-cut"},              {"Note04", "list-add"},
-        {"Copy", "edit-copy"},            {"Paste", "edit-paste"},
-        {"Suchen", "edit-find"},          {"wrench", "configure"},
-        {"font02", "preferences-desktop-font"}, {"timer01", "chronometer"},
-        {"erase02", "edit-select-text"},  {"volume02", "klipper"},
-        {"Satzweise21", "view-list-text"}, {"Satzweise2", "view-list-text"},
-        {"Countdown1", "chronometer-start"}, {"Countdown", "chronometer-start"},
-        {"volume01", "text-speak"},       {"CUP3", "media-playback-pause"},
+        {"New", "document-new"},
+        {"Open", "document-open"},
+        {"Save", "document-save"},
+        {"Print", "document-print"},
+        {"Delete", "edit-delete"},
+        {"Note11", "edit-clear-all"},
+        {"Cut", "edit-cut"},
+        {"Note04", "list-add"},
+        {"Copy", "edit-copy"},
+        {"Paste", "edit-paste"},
+        {"Suchen", "edit-find"},
+        {"wrench", "configure"},
+        {"font02", "preferences-desktop-font"},
+        {"timer01", "chronometer"},
+        {"erase02", "edit-select-text"},
+        {"volume02", "klipper"},
+        {"Satzweise21", "view-list-text"},
+        {"Satzweise2", "view-list-text"},
+        {"Countdown1", "chronometer-start"},
+        {"Countdown", "chronometer-start"},
+        {"volume01", "text-speak"},
+        {"CUP3", "media-playback-pause"},
         {"trffc14", "media-playback-stop"},
     };
     const QString name = themeNames.value(pictureKey);

@@ -2,7 +2,8 @@
 #include <QIcon>
 #include <QString>
 
-namespace vk {
+namespace vk
+{
 // The picture of a toolbar key, from the desktop icon theme (Breeze), or drawn here when the theme
 // has none.
 QIcon toolbarIcon(const QString &pictureKey);

@@ -10,9 +10,11 @@
 #include <QThread>
 #include <array>
 
-namespace vk {
+namespace vk
+{
 
-namespace {
+namespace
+{
 std::function<bool(const QString &)> g_runner;
 }
 

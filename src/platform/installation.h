@@ -8,11 +8,12 @@
 #include <array>
 #include <functional>
 
-namespace vk {
+namespace vk
+{
 
 struct InstallationRow {
-    const char *testedFile;  // below the system folder, backslashes as separators
-    const char *installer;   // command line: the installer's bare name and its switch
+    const char *testedFile; // below the system folder, backslashes as separators
+    const char *installer;  // command line: the installer's bare name and its switch
 };
 
 // The seven components in the order they are checked.

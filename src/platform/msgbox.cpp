@@ -1,8 +1,10 @@
 #include "platform/msgbox.h"
 
-namespace vk {
+namespace vk
+{
 
-namespace {
+namespace
+{
 std::function<void(const MsgBoxCall &)> g_recorder;
 }
 

@@ -5,7 +5,8 @@
 #include <QString>
 #include <functional>
 
-namespace vk {
+namespace vk
+{
 
 struct MsgBoxCall {
     QString text;

@@ -12,7 +12,8 @@
 
 #include "platform/rtf/documentfile.h"
 
-namespace vk {
+namespace vk
+{
 
 RichTextBox::RichTextBox(QWidget *parent) : QTextEdit(parent)
 {
@@ -32,7 +33,8 @@ RichTextBox::RichTextBox(QWidget *parent) : QTextEdit(parent)
     });
 }
 
-namespace {
+namespace
+{
 // Appends `text` with paragraph ends as CR LF and soft breaks as one vertical tab.
 void appendCrLf(QString &out, QStringView text)
 {
@@ -217,13 +219,16 @@ int RichTextBox::GetLineFromChar(int pos) const
     return line;
 }
 
-#define VK_FMT_ACCESS(Getter, Setter, Type, read, write)                                                    \
-    Type RichTextBox::Getter() const { return read; }                                                      \
-    void RichTextBox::Setter(Type v)                                                                       \
-    {                                                                                                      \
-        QTextCharFormat f;                                                                                 \
-        write;                                                                                             \
-        mergeCurrentCharFormat(f);                                                                         \
+#define VK_FMT_ACCESS(Getter, Setter, Type, read, write)                                                     \
+    Type RichTextBox::Getter() const                                                                         \
+    {                                                                                                        \
+        return read;                                                                                         \
+    }                                                                                                        \
+    void RichTextBox::Setter(Type v)                                                                         \
+    {                                                                                                        \
+        QTextCharFormat f;                                                                                   \
+        write;                                                                                               \
+        mergeCurrentCharFormat(f);                                                                           \
     }
 
 QString RichTextBox::SelFontName() const
@@ -245,8 +250,7 @@ double RichTextBox::SelFontSize() const
 VK_FMT_ACCESS(SelBold, setSelBold, bool, currentCharFormat().fontWeight() >= QFont::Bold,
               f.setFontWeight(v ? QFont::Bold : QFont::Normal))
 VK_FMT_ACCESS(SelItalic, setSelItalic, bool, currentCharFormat().fontItalic(), f.setFontItalic(v))
-VK_FMT_ACCESS(SelUnderline, setSelUnderline, bool, currentCharFormat().fontUnderline(),
-              f.setFontUnderline(v))
+VK_FMT_ACCESS(SelUnderline, setSelUnderline, bool, currentCharFormat().fontUnderline(), f.setFontUnderline(v))
 VK_FMT_ACCESS(SelStrikeThru, setSelStrikeThru, bool, currentCharFormat().fontStrikeOut(),
               f.setFontStrikeOut(v))
 #undef VK_FMT_ACCESS
@@ -313,7 +317,6 @@ bool RichTextBox::SaveFile(const QString &path, FileType type, QString *error) c
     return saveDocumentFile(document(), path, type == rtfRTF ? DocFileMode::Rtf : DocFileMode::Text, error,
                             opt);
 }
-
 
 void RichTextBox::setCaretPicture(const QPixmap &picture)
 {

@@ -7,7 +7,8 @@
 #include <QPixmap>
 #include <QTextEdit>
 
-namespace vk {
+namespace vk
+{
 
 class RichTextBox : public QTextEdit
 {
@@ -21,11 +22,11 @@ public:
 
     // Selection and caret, in CR LF positions.
     int SelStart() const;
-    void setSelStart(int pos);  // collapses the selection, as the original control did
+    void setSelStart(int pos); // collapses the selection, as the original control did
     int SelLength() const;
     void setSelLength(int length);
     QString SelText() const;
-    void setSelText(const QString &text);  // replaces the selection (plain text)
+    void setSelText(const QString &text); // replaces the selection (plain text)
 
     // 0-based number of the displayed line that holds the character at CR LF position `pos`.
     int GetLineFromChar(int pos) const;

@@ -2,9 +2,11 @@
 
 #include <QSettings>
 
-namespace vk {
+namespace vk
+{
 
-namespace {
+namespace
+{
 QSettings &store()
 {
     static QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("vorkano"),

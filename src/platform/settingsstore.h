@@ -4,7 +4,8 @@
 
 #include <QString>
 
-namespace vk {
+namespace vk
+{
 
 QString GetSetting(const QString &section, const QString &key, const QString &defaultValue = QString());
 void SaveSetting(const QString &section, const QString &key, const QString &value);

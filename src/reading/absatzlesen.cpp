@@ -4,9 +4,9 @@
 #include <limits>
 
 #include "app/frmlesen.h"
-#include "reading/skiperrors.h"
 #include "platform/richtextbox.h"
 #include "reading/countdown.h"
+#include "reading/skiperrors.h"
 #include "reading/text/paragraphs.h"
 #include "reading/text/textutil.h"
 

@@ -7,11 +7,11 @@
 #include <QTextDocument>
 
 #include "app/frmlesen.h"
-#include "reading/skiperrors.h"
 #include "app/globals.h"
 #include "platform/agent/agentcharacter.h"
 #include "platform/msgbox.h"
 #include "platform/richtextbox.h"
+#include "reading/skiperrors.h"
 #include "reading/text/clipboardtext.h"
 #include "reading/text/paragraphs.h"
 #include "reading/text/textutil.h"
@@ -23,7 +23,6 @@ namespace vk
 
 namespace
 {
-
 
 const QString kClipboardAppendHint =
     QStringLiteral("Die Zwischenablage enthält im Moment keinen Text, zu dem Sie etwas \r\n"

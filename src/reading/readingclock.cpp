@@ -1,6 +1,7 @@
 #include "reading/readingclock.h"
 
-namespace vk {
+namespace vk
+{
 
 ReadingClock::ReadingClock(std::function<int()> audioStatus, QObject *parent)
     : QObject(parent), m_status(std::move(audioStatus))

@@ -7,7 +7,8 @@
 #include <QTimer>
 #include <functional>
 
-namespace vk {
+namespace vk
+{
 
 class ReadingClock : public QObject
 {

@@ -9,12 +9,12 @@
 #include <QTextDocument>
 
 #include "app/frmlesen.h"
-#include "reading/skiperrors.h"
 #include "app/globals.h"
 #include "platform/agent/agentcharacter.h"
 #include "platform/richtextbox.h"
 #include "reading/absatzlesen.h"
 #include "reading/readingclock.h"
+#include "reading/skiperrors.h"
 #include "reading/text/sentences.h"
 #include "reading/voices.h"
 

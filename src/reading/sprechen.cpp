@@ -1,23 +1,25 @@
 // The speaking procedures, the speaker switch and the stop routines of the main window.
 
-#include <QApplication>
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 
 #include "app/frmlesen.h"
-#include "reading/skiperrors.h"
 #include "app/globals.h"
 #include "platform/agent/agentcontrol.h"
 #include "platform/richtextbox.h"
 #include "reading/absatzlesen.h"
+#include "reading/skiperrors.h"
 #include "reading/text/speaking.h"
 #include "reading/voices.h"
 
-namespace vk {
+namespace vk
+{
 
-namespace {
+namespace
+{
 
 // One speaking procedure: the speaker's name into the status row, the prefix, Show, then the text in
 // pieces of 25,000 characters (at most 30 requests). The buffer holds the field's text afterwards.
@@ -51,7 +53,6 @@ void speak(frmLesen *w, AgentCharacter *c, const QString &name, const VoiceValue
     }
     buffer = w->txtAnzeige->Text();
 }
-
 
 QPixmap caretPicture(bool peedy)
 {
@@ -174,8 +175,14 @@ void frmLesen::Textsprechen()
 
 void frmLesen::stopBothCharacters()
 {
-    skipOnError([&] { if (peedy) peedy->StopAll(); });
-    skipOnError([&] { if (miku) miku->StopAll(); });
+    skipOnError([&] {
+        if (peedy)
+            peedy->StopAll();
+    });
+    skipOnError([&] {
+        if (miku)
+            miku->StopAll();
+    });
 }
 
 void frmLesen::STOP_SPRACHAUSGABE()

@@ -5,9 +5,11 @@
 #include "platform/agent/agentcharacter.h"
 #include "platform/settingsstore.h"
 
-namespace vk {
+namespace vk
+{
 
-namespace {
+namespace
+{
 constexpr int kBalloonOn = 35127309;  // 0x0218000D
 constexpr int kBalloonOff = 35389454; // 0x021C000E
 
@@ -16,10 +18,22 @@ void apply(AgentCharacter *c, int w, int h, int balloon, bool sound)
     // Each step on its own: one that fails is skipped.
     if (!c)
         return;
-    try { c->setWidth(w); } catch (const std::exception &) {}
-    try { c->setHeight(h); } catch (const std::exception &) {}
-    try { c->setBalloonStyle(balloon); } catch (const std::exception &) {}
-    try { c->setSoundEffectsOn(sound); } catch (const std::exception &) {}
+    try {
+        c->setWidth(w);
+    } catch (const std::exception &) {
+    }
+    try {
+        c->setHeight(h);
+    } catch (const std::exception &) {
+    }
+    try {
+        c->setBalloonStyle(balloon);
+    } catch (const std::exception &) {
+    }
+    try {
+        c->setSoundEffectsOn(sound);
+    } catch (const std::exception &) {
+    }
 }
 } // namespace
 

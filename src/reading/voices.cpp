@@ -6,7 +6,8 @@
 
 #include <QLabel>
 
-namespace vk {
+namespace vk
+{
 
 int Woerter_Peedy = kPeedyDefaultVoice.speed, Frequenz_Peedy = kPeedyDefaultVoice.pitch,
     Ausgabe_Peedy = kPeedyDefaultVoice.style, Textinhalt_Peedy = kPeedyDefaultVoice.context,
@@ -33,15 +34,21 @@ void Einstellungen_auslesen(const QString &section)
         int defaultValue, min, max;
     };
     const Key keys[] = {
-        {"Woerter-Peedy", &Woerter_Peedy, 130, 50, 250},     {"Woerter-Miku", &Woerter_Miku, 130, 50, 250},
-        {"Frequenz-Peedy", &Frequenz_Peedy, 85, 45, 200},    {"Frequenz-Miku", &Frequenz_Miku, 160, 50, 400},
-        {"Textinhalt-Peedy", &Textinhalt_Peedy, 3, 1, 3},    {"Textinhalt-Miku", &Textinhalt_Miku, 3, 1, 3},
-        {"Ausgabe-Peedy", &Ausgabe_Peedy, 1, 1, 3},          {"Ausgabe-Miku", &Ausgabe_Miku, 1, 1, 3},
-        {"Volume-Peedy", &Volume_Peedy, 32767, -32767, 32767}, {"Volume-Miku", &Volume_Miku, 32767, -32767, 32767},
+        {"Woerter-Peedy", &Woerter_Peedy, 130, 50, 250},
+        {"Woerter-Miku", &Woerter_Miku, 130, 50, 250},
+        {"Frequenz-Peedy", &Frequenz_Peedy, 85, 45, 200},
+        {"Frequenz-Miku", &Frequenz_Miku, 160, 50, 400},
+        {"Textinhalt-Peedy", &Textinhalt_Peedy, 3, 1, 3},
+        {"Textinhalt-Miku", &Textinhalt_Miku, 3, 1, 3},
+        {"Ausgabe-Peedy", &Ausgabe_Peedy, 1, 1, 3},
+        {"Ausgabe-Miku", &Ausgabe_Miku, 1, 1, 3},
+        {"Volume-Peedy", &Volume_Peedy, 32767, -32767, 32767},
+        {"Volume-Miku", &Volume_Miku, 32767, -32767, 32767},
     };
     for (const Key &k : keys) {
         bool ok = false;
-        const int v = GetSetting(section, QString::fromLatin1(k.name), QString::number(k.defaultValue)).toInt(&ok);
+        const int v =
+            GetSetting(section, QString::fromLatin1(k.name), QString::number(k.defaultValue)).toInt(&ok);
         if (ok && v >= k.min && v <= k.max)
             *k.value = v;
     }

@@ -8,7 +8,8 @@
 
 #include "reading/text/speaking.h"
 
-namespace vk {
+namespace vk
+{
 
 extern int Woerter_Peedy, Frequenz_Peedy, Ausgabe_Peedy, Textinhalt_Peedy, Volume_Peedy;
 extern int Woerter_Miku, Frequenz_Miku, Ausgabe_Miku, Textinhalt_Miku, Volume_Miku;

@@ -9,7 +9,8 @@
 #include "reading/text/words.h"
 #include "reading/voices.h"
 
-namespace vk {
+namespace vk
+{
 
 QString frmLesen::Anzahl_W(const QString &text) const
 {
@@ -44,8 +45,9 @@ void frmLesen::ZW_Woerter()
 void frmLesen::Zeilennummer()
 {
     const QString text = txtAnzeige->Text();
-    lblZeichen->setText(zeilennummer(txtAnzeige->SelStart(), txtAnzeige->SelLength(), text.size(),
-                                     [this](qsizetype pos) { return txtAnzeige->GetLineFromChar(int(pos)); }));
+    lblZeichen->setText(
+        zeilennummer(txtAnzeige->SelStart(), txtAnzeige->SelLength(), text.size(),
+                     [this](qsizetype pos) { return txtAnzeige->GetLineFromChar(int(pos)); }));
 }
 
 void frmLesen::statusLabelClicked(QLabel *label)

@@ -31,13 +31,16 @@ private slots:
 void TestMainWindow::layoutTable_data()
 {
     QTest::addColumn<int>("layout");
-    QTest::addColumn<int>("buttons");     // toolbar buttons with separators, 26 leading ones included
+    QTest::addColumn<int>("buttons"); // toolbar buttons with separators, 26 leading ones included
     QTest::addColumn<int>("pauseIndex");
     QTest::addColumn<QString>("ende");
     QTest::addColumn<QString>("info");
-    QTest::newRow("Maxi") << int(Layout::Maxi) << 53 << 51 << "b&eenden" << "Ctrl+J";
-    QTest::newRow("Midi") << int(Layout::Midi) << 50 << 48 << "b&eenden" << "Ctrl+I";
-    QTest::newRow("Mini") << int(Layout::Mini) << 44 << 43 << "&Ende" << "Ctrl+I";
+    QTest::newRow("Maxi") << int(Layout::Maxi) << 53 << 51 << "b&eenden"
+                          << "Ctrl+J";
+    QTest::newRow("Midi") << int(Layout::Midi) << 50 << 48 << "b&eenden"
+                          << "Ctrl+I";
+    QTest::newRow("Mini") << int(Layout::Mini) << 44 << 43 << "&Ende"
+                          << "Ctrl+I";
 }
 
 void TestMainWindow::layoutTable()
@@ -59,7 +62,8 @@ void TestMainWindow::layoutTable()
     QCOMPARE(w.menuItem("menuInfo(2)")->shortcut().toString(), info);
     QCOMPARE(w.menuItem("mnuStop(9)")->text().size(), 31);
     // Every status field lies inside the window, and the text field inside its frame.
-    for (QLabel *l : {w.lblDatum, w.lblUhrzeit, w.lblSprecher, w.lblSprache, w.lblZeichen, w.lblWorte, w.lblLesezeit})
+    for (QLabel *l :
+         {w.lblDatum, w.lblUhrzeit, w.lblSprecher, w.lblSprache, w.lblZeichen, w.lblWorte, w.lblLesezeit})
         QVERIFY(w.centralWidget()->rect().contains(l->geometry()));
     QVERIFY(w.picAnzeige->rect().contains(w.txtAnzeige->geometry()));
     QVERIFY(w.lblDatum->text().startsWith(' '));

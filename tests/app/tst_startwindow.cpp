@@ -1,9 +1,9 @@
 #include <QLabel>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QPainter>
 #include <QProcess>
 #include <QPushButton>
-#include <QLocalServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -57,9 +57,12 @@ void TestStartWindow::preselection_data()
 static QString flagged()
 {
     QStringList on;
-    if (Aufloesung_Mini) on << "Mini";
-    if (Aufloesung_Midi) on << "Midi";
-    if (Aufloesung_Maxi) on << "Maxi";
+    if (Aufloesung_Mini)
+        on << "Mini";
+    if (Aufloesung_Midi)
+        on << "Midi";
+    if (Aufloesung_Maxi)
+        on << "Maxi";
     return on.join(',');
 }
 
@@ -83,11 +86,21 @@ void TestStartWindow::fallBack_data()
     QTest::addColumn<QString>("click");
     QTest::addColumn<QString>("layout");
     QTest::addColumn<QString>("enabled"); // Mini, Midi, Maxi as 1/0
-    QTest::newRow("900 Maxi") << 900 << "Maxi" << "Midi" << "110";
-    QTest::newRow("700 Maxi") << 700 << "Maxi" << "Mini" << "100";
-    QTest::newRow("700 Midi") << 700 << "Midi" << "Mini" << "100";
-    QTest::newRow("1024 Mini") << 1024 << "Mini" << "Mini" << "111";
-    QTest::newRow("1280 Midi") << 1280 << "Midi" << "Midi" << "111";
+    QTest::newRow("900 Maxi") << 900 << "Maxi"
+                              << "Midi"
+                              << "110";
+    QTest::newRow("700 Maxi") << 700 << "Maxi"
+                              << "Mini"
+                              << "100";
+    QTest::newRow("700 Midi") << 700 << "Midi"
+                              << "Mini"
+                              << "100";
+    QTest::newRow("1024 Mini") << 1024 << "Mini"
+                               << "Mini"
+                               << "111";
+    QTest::newRow("1280 Midi") << 1280 << "Midi"
+                               << "Midi"
+                               << "111";
 }
 
 void TestStartWindow::fallBack()
@@ -103,7 +116,10 @@ void TestStartWindow::fallBack()
     b->click();
     QCOMPARE(flagged(), layout);
     QVERIFY(b->isChecked()); // the clicked button stays shown as chosen
-    const QString state = QString("%1%2%3").arg(int(start.opt640->isEnabled())).arg(int(start.opt800->isEnabled())).arg(int(start.opt1024->isEnabled()));
+    const QString state = QString("%1%2%3")
+                              .arg(int(start.opt640->isEnabled()))
+                              .arg(int(start.opt800->isEnabled()))
+                              .arg(int(start.opt1024->isEnabled()));
     QCOMPARE(state, enabled);
     start.Timer2.stop();
 }
@@ -151,7 +167,7 @@ void TestStartWindow::gradientOutsideTable()
     QVERIFY(Gradient(p, img.rect(), 0xFFFFFF, true));
     p.end();
     QCOMPARE(QColor(img.pixel(10, 255)), QColor(Qt::white)); // brightest at the bottom
-    QVERIFY(qGray(img.pixel(10, 0)) < 8);                  // black at the top
+    QVERIFY(qGray(img.pixel(10, 0)) < 8);                    // black at the top
     QCOMPARE(*gradientBand(0x0000FF, 0), QColor(255, 0, 0)); // "Rot" fades the red channel
 }
 

@@ -99,7 +99,8 @@ void TestRichTextBox::softBreakIsOneCharacter()
     QTextCursor c(box.document());
     c.insertText(QStringLiteral("ab") + QChar(QChar::LineSeparator) + QStringLiteral("cd"));
     c.insertBlock();
-    QCOMPARE(box.Text(), QStringLiteral("ab\x0B" "cd\r\nef"));
+    QCOMPARE(box.Text(), QStringLiteral("ab\x0B"
+                                        "cd\r\nef"));
     box.setSelStart(3);
     QCOMPARE(box.Text().mid(box.SelStart(), 1), QStringLiteral("c"));
     box.setSelStart(7);

@@ -198,8 +198,10 @@ void TestSprechen::missingCharacterFailsLoad_data()
 {
     QTest::addColumn<QString>("present"); // the character file that exists
     QTest::addColumn<QString>("named");
-    QTest::newRow("Peedy missing") << "Miku.acs" << "Peedy.exe";
-    QTest::newRow("Miku missing") << "peedy.acs" << "Miku.exe";
+    QTest::newRow("Peedy missing") << "Miku.acs"
+                                   << "Peedy.exe";
+    QTest::newRow("Miku missing") << "peedy.acs"
+                                  << "Miku.exe";
 }
 
 void TestSprechen::missingCharacterFailsLoad()
@@ -207,10 +209,14 @@ void TestSprechen::missingCharacterFailsLoad()
     QFETCH(QString, present);
     QFETCH(QString, named);
     QTemporaryDir chars;
-    QVERIFY(QFile::copy(QStringLiteral(SOURCE_DIR "/resources/characters/") + present, chars.filePath(present)));
+    QVERIFY(
+        QFile::copy(QStringLiteral(SOURCE_DIR "/resources/characters/") + present, chars.filePath(present)));
     qputenv("VORKANO_CHARACTERS_DIR", chars.path().toUtf8());
     QStringList installers;
-    setInstallerRunnerForTesting([&](const QString &cmd) { installers << cmd; return false; });
+    setInstallerRunnerForTesting([&](const QString &cmd) {
+        installers << cmd;
+        return false;
+    });
     bool ended = false;
     frmLesen::setEndProgramForTesting([&] { ended = true; });
     SaveSetting("Options", "5", "123"); // must survive: nothing is saved on this path
@@ -220,7 +226,8 @@ void TestSprechen::missingCharacterFailsLoad()
     QVERIFY(ended);
     QCOMPARE(m_boxes.size(), 2);
     QCOMPARE(m_boxes[0].icon, QMessageBox::Critical);
-    QVERIFY(m_boxes[0].text.startsWith(QStringLiteral("Das Programm vermisst eine wichtige Komponente... \r\n")));
+    QVERIFY(
+        m_boxes[0].text.startsWith(QStringLiteral("Das Programm vermisst eine wichtige Komponente... \r\n")));
     QVERIFY(m_boxes[0].text.contains(named));
     QVERIFY(m_boxes[1].text.startsWith(QStringLiteral("Hier die Kurzbeschreibung des Fehlers:\r\n")));
     QVERIFY(m_boxes[1].text.contains(QStringLiteral("Fehler-Nr.: ")));

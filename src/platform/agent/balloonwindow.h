@@ -4,8 +4,8 @@
 
 #include "balloonstyle.h"
 
-#include <QStringList>
 #include <QRegion>
+#include <QStringList>
 #include <QWidget>
 
 namespace vk

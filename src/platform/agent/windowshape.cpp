@@ -9,9 +9,11 @@
 
 #include <xcb/xcb.h>
 
-namespace vk {
+namespace vk
+{
 
-namespace {
+namespace
+{
 bool compositorRunning()
 {
     auto *x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
@@ -71,10 +73,13 @@ void applyShapeMask(QWidget *w, const QImage &painted, QRegion &last)
     last = region;
     // Not from inside the paint event: setting a mask schedules another paint.
     QPointer<QWidget> guard(w);
-    QMetaObject::invokeMethod(w, [guard, region] {
-        if (guard)
-            guard->setMask(region);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        w,
+        [guard, region] {
+            if (guard)
+                guard->setMask(region);
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace vk

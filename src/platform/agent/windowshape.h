@@ -8,7 +8,8 @@
 
 class QWidget;
 
-namespace vk {
+namespace vk
+{
 
 // True when windows must be shaped by a mask: X11 without a compositing manager.
 bool windowsNeedShapeMask();
