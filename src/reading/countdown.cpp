@@ -285,7 +285,11 @@ void Countdownlesen::toolbarZurZwischenablage()
 
 // --- cursor routines ---
 
-void nach_Cursor_markieren()
+namespace
+{
+// Both selection commands: end a countdown, keep the caret, scroll it into view, select from it to the
+// end or from the start to it, and count the selected words.
+void markFromCaret(bool afterCaret)
 {
     frmLesen *w = activeMainWindow();
     if (!w)
@@ -299,31 +303,22 @@ void nach_Cursor_markieren()
         t->setSelStart(pos + 1);
         t->setSelStart(pos - 1);
     }
-    t->setSelStart(pos);
-    const TextRange r = rangeAfterCaret(t->Text().size(), pos);
-    t->setSelLength(int(r.length));
-    t->setFocus();
-    w->Woerter();
-}
-
-void vor_Cursor_markieren()
-{
-    frmLesen *w = activeMainWindow();
-    if (!w)
-        return;
-    w->Countdown_Stop();
-    RichTextBox *t = w->txtAnzeige;
-    const int pos = t->SelStart();
-    w->countdownlesen->Cursorposition = pos;
-    if (pos != 0) {
-        t->setSelStart(pos + 1);
-        t->setSelStart(pos - 1);
-    }
-    const TextRange r = rangeBeforeCaret(pos);
+    const TextRange r = afterCaret ? rangeAfterCaret(t->Text().size(), pos) : rangeBeforeCaret(pos);
     t->setSelStart(int(r.start));
     t->setSelLength(int(r.length));
     t->setFocus();
     w->Woerter();
+}
+} // namespace
+
+void nach_Cursor_markieren()
+{
+    markFromCaret(true);
+}
+
+void vor_Cursor_markieren()
+{
+    markFromCaret(false);
 }
 
 void ab_Cursor_lesen()
