@@ -45,7 +45,7 @@ namespace vk
 namespace
 {
 
-// Colour values in the blue-green-red order of the design, as Qt colours.
+// Colour values are kept in the blue-green-red order (0x00BBGGRR) of the settings; as Qt colours.
 QColor bgr(quint32 v)
 {
     return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);

@@ -116,7 +116,7 @@ public:
     // Menu items by control name ("mnOeffnen", "MenuBearbeiten(1)", "mnuStop(9)", ...).
     QAction *menuItem(const QString &controlName) const { return m_menuItems.value(controlName); }
     QMenu *mnuDokumente = nullptr;
-    QList<QMenu *> MenuMain; // 1-based in the design: MenuMain[0] is "&Datei"
+    QList<QMenu *> MenuMain; // menu 1 ("&Datei") is MenuMain[0]
     // Toolbar buttons by key, and the 1-based index of each button (separators counted).
     QAction *toolbarButton(const QString &key) const { return m_toolbarButtons.value(key); }
     QAction *toolbarButtonAt(int index) const;

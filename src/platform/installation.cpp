@@ -72,7 +72,7 @@ bool ShellAndWait(const QString &commandLine)
     process.start(program, parts);
     if (!process.waitForStarted())
         return false;
-    // Keep windows and timers alive while the installer runs; no time-out, as designed.
+    // Keep windows and timers alive while the installer runs. No time-out: an installer may ask questions.
     while (process.state() != QProcess::NotRunning) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         process.waitForFinished(20);
