@@ -828,44 +828,42 @@ QString DeTager::GetAttribute(const QString &tag, const QString &name)
     return value.left(end);
 }
 
-QString DeTager::GetEmbedSrc(const QString &tag)
+namespace
 {
-    if (tag.size() <= 14)
+// The four tag routines alike: a tag longer than `minLength` that starts with one of `starts` (upper
+// case, blanks dropped) and names the attribute gives the attribute's value.
+QString attributeOfTag(const QString &tag, qsizetype minLength, std::initializer_list<QStringView> starts,
+                       const QString &attribute)
+{
+    if (tag.size() <= minLength)
         return QString();
     const QString p = preparedTag(tag);
-    if ((p.startsWith(u"<EMBED") || p.startsWith(u"<BGSOUND")) && p.contains(u"SRC="))
-        return GetAttribute(tag, QStringLiteral("SRC"));
+    const bool kind =
+        std::any_of(starts.begin(), starts.end(), [&](QStringView s) { return p.startsWith(s); });
+    if (kind && p.contains(attribute + u'='))
+        return DeTager::GetAttribute(tag, attribute);
     return QString();
+}
+} // namespace
+
+QString DeTager::GetEmbedSrc(const QString &tag)
+{
+    return attributeOfTag(tag, 14, {u"<EMBED", u"<BGSOUND"}, QStringLiteral("SRC"));
 }
 
 QString DeTager::GetFrameSrc(const QString &tag)
 {
-    if (tag.size() <= 15)
-        return QString();
-    const QString p = preparedTag(tag);
-    if (p.startsWith(u"<FRAME") && p.contains(u"SRC="))
-        return GetAttribute(tag, QStringLiteral("SRC"));
-    return QString();
+    return attributeOfTag(tag, 15, {u"<FRAME"}, QStringLiteral("SRC"));
 }
 
 QString DeTager::GetLinkHref(const QString &tag)
 {
-    if (tag.size() <= 13)
-        return QString();
-    const QString p = preparedTag(tag);
-    if (p.startsWith(u"<LINK") && p.contains(u"HREF="))
-        return GetAttribute(tag, QStringLiteral("HREF"));
-    return QString();
+    return attributeOfTag(tag, 13, {u"<LINK"}, QStringLiteral("HREF"));
 }
 
 QString DeTager::GetAnchorName(const QString &tag)
 {
-    if (tag.size() <= 8)
-        return QString();
-    const QString p = preparedTag(tag);
-    if (p.startsWith(u"<A") && p.contains(u"NAME="))
-        return GetAttribute(tag, QStringLiteral("NAME"));
-    return QString();
+    return attributeOfTag(tag, 8, {u"<A"}, QStringLiteral("NAME"));
 }
 
 QString DeTager::GetMetaInfo(const QString &tag)
