@@ -903,11 +903,6 @@ void frmLesen::setQuitWhenUnloaded(bool quit)
     g_quitWhenUnloaded = quit;
 }
 
-void frmLesen::mouseMoveEvent(QMouseEvent *event)
-{
-    QMainWindow::mouseMoveEvent(event);
-}
-
 bool frmLesen::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type t = event->type();
@@ -958,16 +953,6 @@ bool frmLesen::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return QMainWindow::eventFilter(watched, event);
-}
-
-void frmLesen::paintEvent(QPaintEvent *event)
-{
-    QMainWindow::paintEvent(event);
-}
-
-void frmLesen::changeEvent(QEvent *event)
-{
-    QMainWindow::changeEvent(event);
 }
 
 } // namespace vk

@@ -17,7 +17,6 @@ QString Wort_Satz_Text;
 
 int Zitat_Nr = 0;
 bool Word_vorhanden = false;
-bool Tipps_angefordert = false;
 
 namespace
 {

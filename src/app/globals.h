@@ -20,7 +20,6 @@ extern QString Wort_Satz_Text;  // spoken by Mann3/Frau3: a sentence, word or ty
 
 extern int Zitat_Nr;           // running number of appended quotes
 extern bool Word_vorhanden;    // a Word-document converter is available
-extern bool Tipps_angefordert; // tips were asked for from the menu
 
 // The main window that is shown (one layout), or nullptr before it exists.
 frmLesen *activeMainWindow();

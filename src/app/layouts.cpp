@@ -121,6 +121,7 @@ LayoutSpec makeMaxi()
 
 LayoutSpec makeMidi()
 {
+    // Folder list, about line, date and exit caption as in Maxi.
     LayoutSpec s = makeMaxi();
     s.layout = Layout::Midi;
     s.name = "Midi";
@@ -128,10 +129,7 @@ LayoutSpec makeMidi()
     s.picAnzeige = twipsRect(3115, 740, 8780, 7460);
     s.picBorder = false;
     s.txtAnzeige = twipsRect(345, 120, 8345, 6950);
-    s.dirVerzeichnis = twipsRect(53, 740, 3000, 3015);
     s.filDatei = twipsRect(53, 3785, 3000, 4410);
-    s.lblCopyright = twipsRect(53, 390, 3000, 315);
-    s.lblDatum = twipsRect(3115, 390, 1020, 315);
     s.lblUhrzeit = twipsRect(4170, 390, 1095, 315);
     s.lblSprecher = twipsRect(5300, 390, 1125, 315);
     s.lblSprache = twipsRect(6450, 390, 1450, 315);
@@ -140,7 +138,6 @@ LayoutSpec makeMidi()
     s.lblLesezeit = twipsRect(10950, 390, 945, 315);
     s.stopCaption = "Stop";
     s.cmdStop = twipsRect(10560, 840, 1215, 495);
-    s.endeCaption = "b&eenden";
     s.cmdEnde = twipsRect(10850, 30, 1000, 300);
     s.endeOnToolbar = true;
     s.websiteFrame = false;

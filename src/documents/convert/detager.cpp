@@ -204,6 +204,20 @@ struct Named {
     QStringView replacement;
 };
 
+// The entity of `table` that starts at k: its length, with its replacement in repl; 0 for none.
+template <size_t N>
+qsizetype matchNamed(const Named (&table)[N], QStringView s, qsizetype k, QStringView &repl)
+{
+    const char16_t c = s[k].unicode();
+    for (const Named &e : table) {
+        if (e.name[0] == c && startsAt(s, k, e.name)) {
+            repl = e.replacement;
+            return e.name.size();
+        }
+    }
+    return 0;
+}
+
 inline qsizetype namedBeforeAmp(QStringView s, qsizetype k, QStringView &repl)
 {
     if (k >= s.size())
@@ -213,14 +227,7 @@ inline qsizetype namedBeforeAmp(QStringView s, qsizetype k, QStringView &repl)
         {u"Auml;", u"\u00c4"}, {u"ouml;", u"\u00f6"}, {u"Ouml;", u"\u00d6"},
         {u"uuml;", u"\u00fc"}, {u"Uuml;", u"\u00dc"}, {u"szlig;", u"\u00df"},
     };
-    const char16_t c = s[k].unicode();
-    for (const Named &e : table) {
-        if (e.name[0] == c && startsAt(s, k, e.name)) {
-            repl = e.replacement;
-            return e.name.size();
-        }
-    }
-    return 0;
+    return matchNamed(table, s, k, repl);
 }
 
 inline qsizetype namedAfterAmp(QStringView s, qsizetype k, QStringView &repl)
@@ -233,14 +240,7 @@ inline qsizetype namedAfterAmp(QStringView s, qsizetype k, QStringView &repl)
         {u"copy;", u"Copyright"},
         {u"reg;", u"Eingetragenes Warenzeichen"},
     };
-    const char16_t c = s[k].unicode();
-    for (const Named &e : table) {
-        if (e.name[0] == c && startsAt(s, k, e.name)) {
-            repl = e.replacement;
-            return e.name.size();
-        }
-    }
-    return 0;
+    return matchNamed(table, s, k, repl);
 }
 
 // Title removal in one forward sweep, in place. The text is the finished front part (the first w
