@@ -4,11 +4,25 @@
 
 #include <QString>
 
+#include <climits>
+
 namespace vk
 {
 
 QString GetSetting(const QString &section, const QString &key, const QString &defaultValue = QString());
 void SaveSetting(const QString &section, const QString &key, const QString &value);
 void DeleteSetting(const QString &section, const QString &key = QString());
+
+// Typed reads: callers never parse the stored text themselves.
+// "true"/"false" in any case; anything else gives the default.
+bool GetSettingBool(const QString &section, const QString &key, bool defaultValue);
+// A decimal number within [min, max]; anything else gives the default.
+int GetSettingInt(const QString &section, const QString &key, int defaultValue, int min = INT_MIN,
+                  int max = INT_MAX);
+void SaveSettingBool(const QString &section, const QString &key, bool value);
+void SaveSettingInt(const QString &section, const QString &key, int value);
+
+// The section of the window settings and switches.
+inline const QString kOptions = QStringLiteral("Options");
 
 } // namespace vk
