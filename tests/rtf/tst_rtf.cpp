@@ -237,6 +237,18 @@ void TestRtf::readCases_data()
     QTest::newRow("text after document ignored")
         << QByteArray("{\\rtf1 a}garbage{\\b") << QStringLiteral("a");
     QTest::newRow("bom and white space") << QByteArray("\xEF\xBB\xBF \r\n{\\rtf1 a}") << QStringLiteral("a");
+    // Raw control characters are read as their \'xx escapes: a tab is a tab, the others show nothing.
+    QTest::newRow("raw tab after header") << QByteArray("{\\rtf\t") << QStringLiteral("\t");
+    QTest::newRow("raw tabs everywhere")
+        << QByteArray("{\\rtf1\\ansi\\deff0\t{\\fonttbl\t{\\f0\tArial;}}\tHallo\t\\par}")
+        << QStringLiteral("\t\tHallo\t");
+    QTest::newRow("raw tab in skipped group")
+        << QByteArray("{\\rtf1 a{\\*\\x\tb\t}\tc}") << QStringLiteral("a\tc");
+    QTest::newRow("raw control characters")
+        << QByteArray("{\\rtf1 a\0b\1\x7f\x1f\x0b\x0c{\\*\\x \0\2}c\\\x01\\b\0 d}", 33)
+        << QStringLiteral("abc d");
+    QTest::newRow("raw control character as unicode fallback")
+        << QByteArray("{\\rtf1\\uc1\\u228\tx\\u246\1y}") << QStringLiteral("\u00e4x\u00f6y");
 }
 
 void TestRtf::readCases()
@@ -247,6 +259,11 @@ void TestRtf::readCases()
     QString error;
     QVERIFY2(readRtf(rtf, &doc, &error), qPrintable(error));
     QCOMPARE(blocks(doc), expected);
+
+    // What was read survives the writer.
+    QTextDocument again;
+    QVERIFY(readRtf(writeRtf(&doc), &again));
+    QCOMPARE(blocks(again), expected);
 }
 
 void TestRtf::fixtures_data()
@@ -303,7 +320,7 @@ void TestRtf::wordFixtureFormatting()
 
 void TestRtf::readFormatting()
 {
-    const QByteArray rtf = "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fnil Courier New;}}"
+    const QByteArray rtf = "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fnil\tCourier New\t;}}"
                            "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green128\\blue0;}"
                            "\\f0\\fs20 a{\\b b}{\\i c}{\\ul d}{\\strike e}{\\cf1 f}{\\f1\\fs40 g}"
                            "\\b\\ul h\\b0\\ulnone i\\cf2 j\\cf9 k\\plain l}";
@@ -402,7 +419,8 @@ void TestRtf::malformed_data()
     QTest::newRow("empty") << QByteArray() << false << QString();
     QTest::newRow("short header") << QByteArray("{\\rt") << false << QString();
     QTest::newRow("rtf later in file") << QByteArray("x{\\rtf1 a}") << false << QString();
-    QTest::newRow("binary data") << QByteArray("{\\rtf1 abc\0\1\2\xff\xfe", 13) << false << QString();
+    QTest::newRow("control bytes and no end")
+        << QByteArray("{\\rtf1 abc\0\1\2\xff\xfe", 15) << true << QStringLiteral("abc\u00ff\u00fe");
     QTest::newRow("binary file") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << false << QString();
     QTest::newRow("extra closing brace") << QByteArray("{\\rtf1 a}}b}") << true << QStringLiteral("a");
     QTest::newRow("only closing braces") << QByteArray("{\\rtf1 }}}}}") << true << QString();

@@ -337,6 +337,11 @@ bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
+// Printable ASCII that is not markup: the bytes a run of body text is copied from as they stand.
+bool isPlainAscii(uchar c)
+{
+    return c >= 0x20 && c < 0x7F && c != '\\' && c != '{' && c != '}';
+}
 
 // Parses the whole input into runs and paragraphs first, so a failure leaves the target document alone.
 class Parser
@@ -992,27 +997,21 @@ bool Parser::parse(QString *error)
             ++m_pos;
             continue;
         }
+        // Every other byte is text, read as its \'xx escape would be: a raw tab is a tab, other control
+        // characters show nothing. Each branch below consumes at least one byte.
         const uchar u = uchar(c);
-        if (u < 0x20 && c != '\t') {
-            if (error)
-                *error = QStringLiteral("Binary data in RTF file");
-            return false;
-        }
         ignorableNext = false;
         if (m_skippedDepth > 0) {
             ++m_pos;
             continue;
         }
         if (m_ucRemaining == 0 && st().dest == Dest::Skip) {
-            while (m_pos < m_end) {
-                const uchar b = uchar(*m_pos);
-                if (b == '\\' || b == '{' || b == '}' || (b < 0x20 && b != '\r' && b != '\n' && b != '\t'))
-                    break;
+            ++m_pos;
+            while (m_pos < m_end && *m_pos != '\\' && *m_pos != '{' && *m_pos != '}')
                 ++m_pos;
-            }
             continue;
         }
-        if (m_ucRemaining > 0 || u >= 0x80 || st().dest != Dest::Text) {
+        if (m_ucRemaining > 0 || !isPlainAscii(u) || st().dest != Dest::Text) {
             ++m_pos;
             if (consumeSkip())
                 continue;
@@ -1020,13 +1019,9 @@ bool Parser::parse(QString *error)
             continue;
         }
         // A run of plain ASCII text in the body.
-        const char *runStart = m_pos;
-        while (m_pos < m_end) {
-            const uchar b = uchar(*m_pos);
-            if (b == '\\' || b == '{' || b == '}' || b < 0x20 || b >= 0x80)
-                break;
+        const char *runStart = m_pos++;
+        while (m_pos < m_end && isPlainAscii(uchar(*m_pos)))
             ++m_pos;
-        }
         flushSurrogate();
         if (!st().chr.hidden) {
             const qsizetype start = m_text.size();
