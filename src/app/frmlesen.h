@@ -11,6 +11,7 @@
 #include "app/frmstart.h"
 #include "app/helpwindow.h"
 #include "app/layouts.h"
+#include "platform/cmdialog.h"
 
 class QAction;
 class QFrame;
@@ -112,6 +113,8 @@ public:
     QFrame *fraWebsite = nullptr;
     QLabel *URL = nullptr;
     QLabel *lblPathTEMP = nullptr;
+    // The open, save, font and colour dialogs; its values last from one use to the next.
+    CommonDialog CMDialog{this};
 
     // Menu items by control name ("mnOeffnen", "MenuBearbeiten(1)", "mnuStop(9)", ...).
     QAction *menuItem(const QString &controlName) const { return m_menuItems.value(controlName); }

@@ -1,0 +1,224 @@
+#include "platform/cmdialog.h"
+
+#include <QColorDialog>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vk
+{
+
+namespace
+{
+CommonDialog::Answer g_answer;
+
+void paintSwatch(QPushButton *button, const QColor &colour)
+{
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; min-width: 60px; }").arg(colour.name()));
+}
+} // namespace
+
+QColor colorFromBgr(quint32 bgr)
+{
+    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+}
+
+quint32 bgrFromColor(const QColor &colour)
+{
+    const QColor c = colour.toRgb();
+    return quint32(c.red()) | (quint32(c.green()) << 8) | (quint32(c.blue()) << 16);
+}
+
+void CommonDialog::setAnswerForTesting(Answer answer)
+{
+    g_answer = std::move(answer);
+}
+
+QStringList CommonDialog::qtNameFilters(const QString &filter)
+{
+    QStringList out;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts.at(i + 1).trimmed();
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        // Qt reads the patterns from the last parentheses, so a description may carry its own.
+        out << parts.at(i).trimmed() + QStringLiteral(" (") + patterns + QLatin1Char(')');
+    }
+    return out;
+}
+
+QString CommonDialog::withDefaultExt(const QString &name, const QString &ext)
+{
+    if (name.isEmpty() || ext.isEmpty() || !QFileInfo(name).suffix().isEmpty())
+        return name;
+    if (name.endsWith(QLatin1Char('.')))
+        return name + ext;
+    return name + QLatin1Char('.') + ext;
+}
+
+bool CommonDialog::finish(bool ok)
+{
+    m_cancelled = !ok;
+    return ok || !CancelError;
+}
+
+bool CommonDialog::ShowOpen()
+{
+    return showFile(Kind::Open);
+}
+
+bool CommonDialog::ShowSave()
+{
+    return showFile(Kind::Save);
+}
+
+bool CommonDialog::showFile(Kind kind)
+{
+    const bool ok = g_answer ? g_answer(kind, *this) : runFileDialog(kind);
+    if (!ok)
+        return finish(false);
+    m_cancelled = false;
+    FileName = withDefaultExt(FileName, DefaultExt);
+    const QFileInfo info(FileName);
+    FileTitle = info.fileName();
+    // The real dialog enforces these while the user chooses; a name that breaks them is a failure.
+    if ((Flags & cdlOFNPathMustExist) && !info.absoluteDir().exists())
+        return false;
+    if (kind == Kind::Open && (Flags & cdlOFNFileMustExist) && !info.isFile())
+        return false;
+    return true;
+}
+
+bool CommonDialog::runFileDialog(Kind kind)
+{
+    QFileDialog dlg(m_parent);
+    dlg.setWindowTitle(!DialogTitle.isEmpty() ? DialogTitle
+                       : kind == Kind::Save   ? QStringLiteral("Speichern unter")
+                                              : QStringLiteral("Öffnen"));
+    dlg.setAcceptMode(kind == Kind::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dlg.setFileMode(kind == Kind::Open && (Flags & cdlOFNFileMustExist) ? QFileDialog::ExistingFile
+                                                                        : QFileDialog::AnyFile);
+    dlg.setOption(QFileDialog::DontConfirmOverwrite, !(Flags & cdlOFNOverwritePrompt));
+    if (!DefaultExt.isEmpty())
+        dlg.setDefaultSuffix(DefaultExt);
+    const QStringList filters = qtNameFilters(Filter);
+    if (!filters.isEmpty()) {
+        dlg.setNameFilters(filters);
+        const int index = qBound(1, FilterIndex, int(filters.size()));
+        dlg.selectNameFilter(filters.at(index - 1));
+    }
+    const QFileInfo preset(FileName);
+    if (!FileName.isEmpty() && FileName.contains(QLatin1Char('/')))
+        dlg.setDirectory(preset.absolutePath());
+    else if (!InitDir.isEmpty())
+        dlg.setDirectory(InitDir);
+    if (!FileName.isEmpty())
+        dlg.selectFile(preset.fileName());
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return false;
+    FileName = dlg.selectedFiles().constFirst();
+    if (!filters.isEmpty())
+        FilterIndex = int(filters.indexOf(dlg.selectedNameFilter())) + 1;
+    return true;
+}
+
+bool CommonDialog::ShowFont()
+{
+    const bool ok = g_answer ? g_answer(Kind::Font, *this) : runFontDialog();
+    if (ok && (Flags & cdlCFLimitSize) && Max > 0)
+        FontSize = qBound(double(Min), FontSize, double(Max));
+    return finish(ok);
+}
+
+bool CommonDialog::runFontDialog()
+{
+    // Qt's font dialog, with a colour choice next to its effects, as one dialog.
+    QDialog dlg(m_parent);
+    // DialogTitle belongs to the file dialogs; the font and colour dialogs keep their own titles.
+    dlg.setWindowTitle(QStringLiteral("Schriftart"));
+    auto *layout = new QVBoxLayout(&dlg);
+    auto *fonts = new QFontDialog(&dlg);
+    fonts->setWindowFlags(Qt::Widget);
+    fonts->setOptions(QFontDialog::NoButtons);
+    QFont font(FontName);
+    if (FontSize > 0)
+        font.setPointSizeF(FontSize);
+    font.setBold(FontBold);
+    font.setItalic(FontItalic);
+    font.setStrikeOut(FontStrikethru);
+    font.setUnderline(FontUnderline);
+    fonts->setCurrentFont(font);
+    // The list offers installed families and whole sizes only: OK on an untouched choice keeps the
+    // values as they were (a font that is not installed, a fractional size).
+    bool touched = false;
+    QObject::connect(fonts, &QFontDialog::currentFontChanged, &dlg, [&touched] { touched = true; });
+    layout->addWidget(fonts);
+
+    QColor colour = colorFromBgr(Color);
+    const bool effects = Flags & cdlCFEffects;
+    if (effects) {
+        auto *row = new QHBoxLayout;
+        row->addWidget(new QLabel(QStringLiteral("&Farbe:"), &dlg));
+        auto *pick = new QPushButton(&dlg);
+        paintSwatch(pick, colour);
+        QObject::connect(pick, &QPushButton::clicked, &dlg, [&dlg, pick, &colour] {
+            const QColor c = QColorDialog::getColor(colour, &dlg, QStringLiteral("Farbe"));
+            if (c.isValid()) {
+                colour = c;
+                paintSwatch(pick, c);
+            }
+        });
+        qobject_cast<QLabel *>(row->itemAt(0)->widget())->setBuddy(pick);
+        row->addWidget(pick);
+        row->addStretch();
+        layout->addLayout(row);
+    }
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+    layout->addWidget(buttons);
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    if (effects)
+        Color = bgrFromColor(colour);
+    if (!touched)
+        return true;
+    const QFont chosen = fonts->currentFont();
+    FontName = chosen.family();
+    if (qRound(chosen.pointSizeF()) != qRound(FontSize))
+        FontSize = chosen.pointSizeF();
+    FontBold = chosen.bold();
+    FontItalic = chosen.italic();
+    if (effects) {
+        FontStrikethru = chosen.strikeOut();
+        FontUnderline = chosen.underline();
+    }
+    return true;
+}
+
+bool CommonDialog::ShowColor()
+{
+    return finish(g_answer ? g_answer(Kind::Color, *this) : runColorDialog());
+}
+
+bool CommonDialog::runColorDialog()
+{
+    QColorDialog dlg(m_parent);
+    dlg.setWindowTitle(QStringLiteral("Farbe"));
+    if (Flags & cdlCCRGBInit)
+        dlg.setCurrentColor(colorFromBgr(Color));
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    Color = bgrFromColor(dlg.selectedColor());
+    return true;
+}
+
+} // namespace vk

@@ -1,0 +1,293 @@
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QFontDialog>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include "platform/cmdialog.h"
+
+using namespace vk;
+
+class TestCommonDialog : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup() { CommonDialog::setAnswerForTesting(nullptr); }
+    void nameFilters_data();
+    void nameFilters();
+    void defaultExt_data();
+    void defaultExt();
+    void bgrColours_data();
+    void bgrColours();
+    void cancelKeepsValues_data();
+    void cancelKeepsValues();
+    void saveAppliesDefaultExtAndTitle();
+    void mustExistFlags();
+    void fontValuesLastFromOneUseToTheNext();
+    void realSaveDialogReturnsPreset();
+    void realFontDialogKeepsFractionalSize();
+    void realFontDialogTakesAChange();
+    void realColourDialogStartsWithColour();
+
+private:
+    static void acceptModalSoon(std::function<void(QWidget *)> before = nullptr);
+};
+
+void TestCommonDialog::acceptModalSoon(std::function<void(QWidget *)> before)
+{
+    // The real dialogs run their own loop; answer them from inside it.
+    auto *poll = new QTimer;
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, before] {
+        auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        if (before)
+            before(d);
+        QMetaObject::invokeMethod(d, &QDialog::accept, Qt::QueuedConnection);
+    });
+    poll->start();
+}
+
+void TestCommonDialog::nameFilters_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("one") << "RTF-Datei (Rich Text Format)|*.rtf"
+                         << QStringList{"RTF-Datei (Rich Text Format) (*.rtf)"};
+    QTest::newRow("several patterns")
+        << "TXT, RTF|*.txt;*.rtf|Sonstige Dateien (*.*)|*.*"
+        << QStringList{"TXT, RTF (*.txt *.rtf)", "Sonstige Dateien (*.*) (*.*)"};
+    QTest::newRow("dangling description") << "Text|*.txt|Rest" << QStringList{"Text (*.txt)"};
+    QTest::newRow("empty") << "" << QStringList{};
+}
+
+void TestCommonDialog::nameFilters()
+{
+    QFETCH(QString, filter);
+    QFETCH(QStringList, expected);
+    QCOMPARE(CommonDialog::qtNameFilters(filter), expected);
+}
+
+void TestCommonDialog::defaultExt_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("ext");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("appended") << "/tmp/bericht"
+                              << "txt"
+                              << "/tmp/bericht.txt";
+    QTest::newRow("has one") << "/tmp/notiz.rtf"
+                             << "txt"
+                             << "/tmp/notiz.rtf";
+    QTest::newRow("dot in folder only") << "/tmp/a.b/bericht"
+                                        << "rtf"
+                                        << "/tmp/a.b/bericht.rtf";
+    QTest::newRow("no default") << "/tmp/bericht"
+                                << ""
+                                << "/tmp/bericht";
+    QTest::newRow("empty name") << ""
+                                << "rtf"
+                                << "";
+}
+
+void TestCommonDialog::defaultExt()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, ext);
+    QFETCH(QString, expected);
+    QCOMPARE(CommonDialog::withDefaultExt(name, ext), expected);
+}
+
+void TestCommonDialog::bgrColours_data()
+{
+    QTest::addColumn<quint32>("bgr");
+    QTest::addColumn<QColor>("colour");
+    QTest::newRow("yellow") << quint32(65535) << QColor(255, 255, 0);
+    QTest::newRow("dark blue") << quint32(4194304) << QColor(0, 0, 64);
+    QTest::newRow("light yellow") << quint32(8454143) << QColor(255, 255, 128);
+    QTest::newRow("red") << quint32(255) << QColor(255, 0, 0);
+}
+
+void TestCommonDialog::bgrColours()
+{
+    QFETCH(quint32, bgr);
+    QFETCH(QColor, colour);
+    QCOMPARE(colorFromBgr(bgr), colour);
+    QCOMPARE(bgrFromColor(colour), bgr);
+}
+
+void TestCommonDialog::cancelKeepsValues_data()
+{
+    QTest::addColumn<bool>("cancelError");
+    QTest::addColumn<bool>("result");
+    QTest::newRow("cancel is an error") << true << false;
+    QTest::newRow("cancel is no error") << false << true;
+}
+
+void TestCommonDialog::cancelKeepsValues()
+{
+    QFETCH(bool, cancelError);
+    QFETCH(bool, result);
+    CommonDialog d;
+    d.CancelError = cancelError;
+    d.FileName = "/tmp/UserZET.bin";
+    d.Color = 255;
+    d.FontName = "Arial";
+    bool answerOk = false;
+    CommonDialog::setAnswerForTesting([&answerOk](CommonDialog::Kind, CommonDialog &) { return answerOk; });
+    QCOMPARE(d.ShowColor(), result);
+    QVERIFY(d.cancelled());
+    QCOMPARE(d.Color, quint32(255));
+    QCOMPARE(d.ShowFont(), result);
+    QCOMPARE(d.FontName, QStringLiteral("Arial"));
+    QCOMPARE(d.ShowSave(), result);
+    QCOMPARE(d.FileName, QStringLiteral("/tmp/UserZET.bin"));
+    QVERIFY(d.cancelled());
+    answerOk = true;
+    QVERIFY(d.ShowSave());
+    QVERIFY(!d.cancelled());
+}
+
+void TestCommonDialog::saveAppliesDefaultExtAndTitle()
+{
+    QTemporaryDir dir;
+    CommonDialog d;
+    d.CancelError = true;
+    d.DefaultExt = "txt";
+    d.Filter = "TXT-Datei (Text Format)|*.txt|RTF-Datei (Rich Text Format)|*.rtf";
+    d.Flags = CommonDialog::cdlOFNPathMustExist;
+    QList<CommonDialog::Kind> kinds;
+    CommonDialog::setAnswerForTesting([&](CommonDialog::Kind kind, CommonDialog &dlg) {
+        kinds << kind;
+        dlg.FileName = dir.filePath("bericht");
+        dlg.FilterIndex = 2;
+        return true;
+    });
+    QVERIFY(d.ShowSave());
+    QCOMPARE(kinds, QList<CommonDialog::Kind>{CommonDialog::Kind::Save});
+    QCOMPARE(d.FileName, dir.filePath("bericht.txt"));
+    QCOMPARE(d.FileTitle, QStringLiteral("bericht.txt"));
+    QCOMPARE(d.FilterIndex, 2);
+}
+
+void TestCommonDialog::mustExistFlags()
+{
+    QTemporaryDir dir;
+    CommonDialog d;
+    d.CancelError = true;
+    QString answer;
+    CommonDialog::setAnswerForTesting([&](CommonDialog::Kind, CommonDialog &dlg) {
+        dlg.FileName = answer;
+        return true;
+    });
+    // No flags: a file that does not exist yet is a valid answer.
+    answer = dir.filePath("neu.txt");
+    QVERIFY(d.ShowOpen());
+    d.Flags = CommonDialog::cdlOFNFileMustExist;
+    QVERIFY(!d.ShowOpen());
+    QVERIFY(!d.cancelled()); // a failure, not a Cancel
+    d.Flags = CommonDialog::cdlOFNPathMustExist | CommonDialog::cdlOFNOverwritePrompt;
+    QVERIFY(d.ShowSave());
+    answer = dir.filePath("fehlt/neu.txt");
+    QVERIFY(!d.ShowSave());
+}
+
+void TestCommonDialog::fontValuesLastFromOneUseToTheNext()
+{
+    CommonDialog d;
+    CommonDialog::setAnswerForTesting([](CommonDialog::Kind kind, CommonDialog &dlg) {
+        if (kind == CommonDialog::Kind::Font) {
+            dlg.FontName = "Courier New";
+            dlg.FontSize = 13.5;
+            dlg.FontItalic = true;
+            dlg.Color = 0x0000FF;
+        }
+        return true;
+    });
+    QVERIFY(d.ShowFont());
+    QVERIFY(d.ShowColor()); // answered without a change
+    QCOMPARE(d.FontName, QStringLiteral("Courier New"));
+    QCOMPARE(d.FontSize, 13.5);
+    QVERIFY(d.FontItalic);
+    QCOMPARE(d.Color, quint32(0x0000FF));
+}
+
+void TestCommonDialog::realSaveDialogReturnsPreset()
+{
+    QTemporaryDir dir;
+    CommonDialog d;
+    d.CancelError = true;
+    d.Flags = 2050;
+    d.DialogTitle = "VorkanoZET - Datei speichern";
+    d.Filter = "RTF-Datei (Rich Text Format)|*.rtf";
+    d.DefaultExt = "rtf";
+    d.FileName = dir.path() + "/UserZET.bin";
+    QString title;
+    acceptModalSoon([&title](QWidget *w) { title = w->windowTitle(); });
+    QVERIFY(d.ShowSave());
+    QCOMPARE(title, QStringLiteral("VorkanoZET - Datei speichern"));
+    QCOMPARE(d.FileName, dir.path() + "/UserZET.bin");
+    QCOMPARE(d.FilterIndex, 1);
+}
+
+void TestCommonDialog::realFontDialogKeepsFractionalSize()
+{
+    CommonDialog d;
+    d.CancelError = true;
+    d.Flags = 65795;
+    d.FontName = QFont().family();
+    d.FontSize = 20.25;
+    d.FontBold = true;
+    d.FontUnderline = true;
+    d.Color = 0x00FF00;
+    bool colourOffered = false;
+    acceptModalSoon(
+        [&colourOffered](QWidget *w) { colourOffered = w->findChild<QPushButton *>() != nullptr; });
+    QVERIFY(d.ShowFont());
+    QVERIFY(colourOffered);
+    QCOMPARE(d.FontSize, 20.25);
+    QVERIFY(d.FontBold);
+    QVERIFY(d.FontUnderline);
+    QCOMPARE(d.Color, quint32(0x00FF00));
+}
+
+void TestCommonDialog::realFontDialogTakesAChange()
+{
+    const QString family = QFontDatabase::families().value(0);
+    QVERIFY(!family.isEmpty());
+    CommonDialog d;
+    d.Flags = 65795;
+    d.FontName = "Arial";
+    d.FontSize = 20.25;
+    acceptModalSoon([family](QWidget *w) {
+        QFont f(family);
+        f.setPointSize(14);
+        w->findChild<QFontDialog *>()->setCurrentFont(f);
+    });
+    QVERIFY(d.ShowFont());
+    QCOMPARE(d.FontName, family);
+    QCOMPARE(d.FontSize, 14.0);
+}
+
+void TestCommonDialog::realColourDialogStartsWithColour()
+{
+    CommonDialog d;
+    d.CancelError = true;
+    d.Flags = 3;
+    d.Color = 4194304;
+    QColor shown;
+    acceptModalSoon([&shown](QWidget *w) { shown = static_cast<QColorDialog *>(w)->currentColor(); });
+    QVERIFY(d.ShowColor());
+    QCOMPARE(shown, QColor(0, 0, 64));
+    QCOMPARE(d.Color, quint32(4194304));
+}
+
+QTEST_MAIN(TestCommonDialog)
+#include "tst_cmdialog.moc"
