@@ -26,6 +26,7 @@
 #include "app/frmstart.h"
 #include "app/globals.h"
 #include "app/helpwindow.h"
+#include "app/menustates.h"
 #include "platform/agent/agentcontrol.h"
 #include "platform/filelists.h"
 #include "platform/icons.h"
@@ -131,6 +132,7 @@ frmLesen::frmLesen(Layout layout, QWidget *parent) : QMainWindow(parent), m_spec
     absatzlesen->install();
     countdownlesen->install();
     satzlesen->install();
+    keepEditMenuStatesCurrent(this); // after every command is registered
     Form_Load();
     centreOnScreen(this);
 }
@@ -653,24 +655,7 @@ void frmLesen::MenuMain_Click(int index)
                               : QStringLiteral("&Dokumentenspeicher ist leer!"));
         menuItem("mnuPlatz(0)")->setVisible(entries);
     }
-    const bool t = !QApplication::clipboard()->text().isEmpty();
-    const bool sel = !txtAnzeige->SelText().isEmpty();
-    const bool caret = txtAnzeige->SelStart() != 0;
-    // Only items whose commands exist change their state; the others stay disabled.
-    auto set = [this](const char *control, bool on) {
-        if (isBuilt(QString::fromLatin1(control)))
-            menuItem(QString::fromLatin1(control))->setEnabled(on);
-    };
-    set("MenuBearbeiten(3)", t);
-    set("mnuLoeschen_der_Zwischenablage", t);
-    set("mnuZwischenablage_lesen(7)", t);
-    set("mnuZur_Zwischenablage_hinzufuegen", t && sel);
-    set("MenuBearbeiten(1)", sel);
-    set("MenuBearbeiten(2)", sel);
-    set("MenuBearbeiten(4)", sel);
-    set("mnuMarkierung_lesen(6)", sel);
-    set("mnuvor_Cursor_auswaehlen", caret);
-    set("mnulies_vor_Cursor", caret);
+    applyEditMenuStates(this, !QApplication::clipboard()->text().isEmpty());
 }
 
 void frmLesen::installCommands()
