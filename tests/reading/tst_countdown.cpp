@@ -270,11 +270,15 @@ void TestCountdown::caretAtStart()
 {
     frmLesen *w = makeWindow(QStringLiteral("Eins zwei"));
     w->txtAnzeige->setSelStart(0);
+    // With the caret at 0 both items are disabled; the routines guard themselves all the same.
+    QVERIFY(!w->menuItem("mnuvor_Cursor_auswaehlen")->isEnabled());
+    w->menuItem("mnuvor_Cursor_auswaehlen")->setEnabled(true);
     w->menuItem("mnuvor_Cursor_auswaehlen")->trigger();
     QCOMPARE(w->txtAnzeige->SelStart(), 0);
     QCOMPARE(w->txtAnzeige->SelLength(), 0);
     Requests r;
     r.watch(w->peedy);
+    w->menuItem("mnulies_vor_Cursor")->setEnabled(true);
     w->menuItem("mnulies_vor_Cursor")->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(r.spoken().size(), 1, 10000);
     QVERIFY(r.spoken().first().contains(QStringLiteral("Achtung: Es wurde noch kein")));
@@ -320,6 +324,8 @@ void TestCountdown::readSelection()
     QTest::qWait(200);
     QCOMPARE(r.spoken(), QStringList());
 
+    w->txtAnzeige->setSelStart(0);
+    w->txtAnzeige->setSelLength(4); // the item is enabled while something is selected
     Markierter_Text = QStringLiteral("Hallo Welt");
     w->menuItem("mnuMarkierung_lesen(6)")->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(r.spoken().size(), 1, 10000);
