@@ -37,6 +37,7 @@
 #include "reading/absatzlesen.h"
 #include "reading/countdown.h"
 #include "reading/satzlesen.h"
+#include "reading/sprachen.h"
 #include "reading/unsichtbar.h"
 #include "reading/voices.h"
 
@@ -225,8 +226,9 @@ void frmLesen::buildControls()
     }
 
     auto makeStatus = [&](const QString &caption, const QString &tip, const QRect &r, quint32 colour,
-                          bool bold) {
-        auto *l = new QLabel(caption, central);
+                          bool bold, QLabel *l = nullptr) {
+        if (!l)
+            l = new QLabel(caption, central);
         l->setGeometry(r);
         l->setToolTip(tip);
         styleStatusLabel(l, colour, bold);
@@ -237,7 +239,8 @@ void frmLesen::buildControls()
     lblDatum = makeStatus("Datum", "Datum ansagen", m_spec.lblDatum, 0xC0FFFF, true);
     lblUhrzeit = makeStatus("Uhrzeit", "Uhrzeit ansagen", m_spec.lblUhrzeit, 0xC0FFFF, true);
     lblSprecher = makeStatus("Sprecher", "Sprecher wechseln", m_spec.lblSprecher, 0xC0C0FF, true);
-    lblSprache = makeStatus("DEUTSCH", "Ausgabesprache wechseln", m_spec.lblSprache, 0x80FFFF, true);
+    lblSprache = new ChangeLabel(QStringLiteral("DEUTSCH"), central);
+    makeStatus("DEUTSCH", "Ausgabesprache wechseln", m_spec.lblSprache, 0x80FFFF, true, lblSprache);
     lblZeichen = makeStatus("Zeichen", "Zeichen zählen", m_spec.lblZeichen, 0xFFFFFF, true);
     lblWorte = makeStatus("Worte", "Wörter zählen", m_spec.lblWorte, 0xFFFFFF, false);
     lblLesezeit = makeStatus("? min", "Lesezeit", m_spec.lblLesezeit, 0xFFFFFF, false);
@@ -246,6 +249,7 @@ void frmLesen::buildControls()
     Combo1->setGeometry(m_spec.lblSprache);
     Combo1->setVisible(false);
     Combo1->installEventFilter(this);
+    installSprachliste(this);
 
     cmdStop = new QPushButton(m_spec.stopCaption, central);
     cmdStop->setGeometry(m_spec.cmdStop);
@@ -478,14 +482,17 @@ void frmLesen::Form_Load()
     Laufschrift_Pos = 1;
     tmrLaufschrift.start();
 
-    // The speaker choice and the voice values of "Deutsch" until the language is switched.
-    frmOptionen().load();
-    Einstellungen_auslesen(QStringLiteral("Deutsch"));
+    // The options, then the saved speaker.
+    frmOptionen().Form_Load();
+    frmOptionen().setOptMann(GetSettingBool(kOptions, QStringLiteral("17"), true));
+    frmOptionen().setOptFrau(GetSettingBool(kOptions, QStringLiteral("18"), false));
 
     filDatei->setPattern(QStringLiteral("*.txt;*.rtf;*.doc;*.htm;*.html;*.pdf"));
 
     if (!loadCharacters())
         return;
+    Sprachen_installierte(this);
+    Sprache_anwenden(this); // the restored language reaches the characters now that they exist
 
     lblDatum->setText(QDate::currentDate().toString(QStringLiteral(" dd.MM.yy")));
 

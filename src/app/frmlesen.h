@@ -11,6 +11,7 @@
 #include "app/frmstart.h"
 #include "app/helpwindow.h"
 #include "app/layouts.h"
+#include "platform/changelabel.h"
 #include "platform/cmdialog.h"
 
 class QAction;
@@ -75,7 +76,7 @@ public:
     void mnuStop_Click(int index);
     // AudioOutput.Status of Agent1: 0 when no character speaks.
     int AudioOutputStatus() const;
-    // The active speaker (Peedy when frmOptionen().optMann()).
+    // The active speaker: Peedy when frmOptionen().optMann(), else Miku.
     AgentCharacter *activeSpeaker() const;
 
     // --- public variables ---
@@ -107,7 +108,8 @@ public:
     DirListBox *dirVerzeichnis = nullptr;
     FileListBox *filDatei = nullptr;
     QLabel *lblCopyright = nullptr, *lblDatum = nullptr, *lblUhrzeit = nullptr, *lblSprecher = nullptr,
-           *lblSprache = nullptr, *lblZeichen = nullptr, *lblWorte = nullptr, *lblLesezeit = nullptr;
+           *lblZeichen = nullptr, *lblWorte = nullptr, *lblLesezeit = nullptr;
+    ChangeLabel *lblSprache = nullptr; // a new caption runs the language switch (reading/sprachen.cpp)
     QPushButton *cmdStop = nullptr, *cmdEnde = nullptr;
     QComboBox *Combo1 = nullptr;
     QFrame *fraWebsite = nullptr;

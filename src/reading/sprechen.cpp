@@ -161,8 +161,7 @@ void frmLesen::Textsprechen()
         Mann();
         if (peedy)
             peedy->Hide();
-    }
-    if (frmOptionen().optFrau()) {
+    } else { // Miku also when no speaker is chosen
         if (peedy)
             peedy->Hide();
         if (miku)

@@ -1,10 +1,15 @@
 #include "reading/voices.h"
 
+#include <QDateTime>
+#include <QLabel>
+
 #include "app/frmlesen.h"
 #include "app/globals.h"
+#include "platform/installation.h"
 #include "platform/settingsstore.h"
-
-#include <QLabel>
+#include "platform/speech/speechengine.h"
+#include "reading/sprachen.h"
+#include "reading/unsichtbar.h"
 
 namespace vk
 {
@@ -16,6 +21,26 @@ int Woerter_Miku = kMikuDefaultVoice.speed, Frequenz_Miku = kMikuDefaultVoice.pi
     Ausgabe_Miku = kMikuDefaultVoice.style, Textinhalt_Miku = kMikuDefaultVoice.context,
     Volume_Miku = kMikuDefaultVoice.volume;
 
+namespace
+{
+
+// The voice value behind each slider, in the order of the section's keys.
+int *voiceValue(VoiceSlider s)
+{
+    static int *const values[kVoiceSliderCount] = {
+        &Woerter_Peedy,    &Woerter_Miku,    &Frequenz_Peedy, &Frequenz_Miku, &Textinhalt_Peedy,
+        &Textinhalt_Miku, &Ausgabe_Peedy, &Ausgabe_Miku,   &Volume_Peedy,  &Volume_Miku,
+    };
+    return values[s];
+}
+
+QString sectionOf(Sprachoption o)
+{
+    return sprachoption(o).section.toString();
+}
+
+} // namespace
+
 VoiceValues peedyVoice()
 {
     return {Frequenz_Peedy, Woerter_Peedy, Ausgabe_Peedy, Textinhalt_Peedy, Volume_Peedy};
@@ -26,66 +51,279 @@ VoiceValues mikuVoice()
     return {Frequenz_Miku, Woerter_Miku, Ausgabe_Miku, Textinhalt_Miku, Volume_Miku};
 }
 
-void Einstellungen_auslesen(const QString &section)
+void Einstellungen_auslesen()
 {
-    struct Key {
-        const char *name;
-        int *value;
-        int defaultValue, min, max;
-    };
-    const Key keys[] = {
-        {"Woerter-Peedy", &Woerter_Peedy, 130, 50, 250},
-        {"Woerter-Miku", &Woerter_Miku, 130, 50, 250},
-        {"Frequenz-Peedy", &Frequenz_Peedy, 85, 45, 200},
-        {"Frequenz-Miku", &Frequenz_Miku, 160, 50, 400},
-        {"Textinhalt-Peedy", &Textinhalt_Peedy, 3, 1, 3},
-        {"Textinhalt-Miku", &Textinhalt_Miku, 3, 1, 3},
-        {"Ausgabe-Peedy", &Ausgabe_Peedy, 1, 1, 3},
-        {"Ausgabe-Miku", &Ausgabe_Miku, 1, 1, 3},
-        {"Volume-Peedy", &Volume_Peedy, 32767, -32767, 32767},
-        {"Volume-Miku", &Volume_Miku, 32767, -32767, 32767},
-    };
-    for (const Key &k : keys) {
-        bool ok = false;
-        const int v =
-            GetSetting(section, QString::fromLatin1(k.name), QString::number(k.defaultValue)).toInt(&ok);
-        if (ok && v >= k.min && v <= k.max)
-            *k.value = v;
+    Optionen &o = frmOptionen();
+    const QString section = sectionOf(o.sprache());
+    for (const VoiceSliderInfo &s : voiceSliders()) {
+        const QString key = s.key.toString();
+        // A missing key is the default; a bad one keeps the slider where it is.
+        const int value = GetSetting(section, key).isNull()
+                              ? s.defaultValue
+                              : GetSettingInt(section, key, o.slider(s.slider), s.minimum, s.maximum);
+        o.setSlider(s.slider, value);
+    }
+    for (const VoiceSliderInfo &s : voiceSliders())
+        *voiceValue(s.slider) = o.slider(s.slider);
+}
+
+Optionen::Optionen()
+{
+    for (const VoiceSliderInfo &s : voiceSliders())
+        m_sliders[s.slider] = s.initial;
+}
+
+Optionen &frmOptionen()
+{
+    static Optionen options;
+    return options;
+}
+
+void Optionen::setOptMann(bool selected)
+{
+    m_mann = selected;
+    if (selected)
+        m_frau = false; // one group: selecting one clears the other
+    emit changed();
+    if (selected)
+        optMann_Click();
+}
+
+void Optionen::setOptFrau(bool selected)
+{
+    m_frau = selected;
+    if (selected)
+        m_mann = false;
+    emit changed();
+    if (selected)
+        optFrau_Click();
+}
+
+void Optionen::optMann_Click()
+{
+    Speichern_Speak();
+    if (frmLesen *w = activeMainWindow())
+        w->lblSprecher->setText(QStringLiteral("Peedy"));
+    setTab(TabMann);
+}
+
+void Optionen::optFrau_Click()
+{
+    Speichern_Speak();
+    if (frmLesen *w = activeMainWindow())
+        w->lblSprecher->setText(QStringLiteral("Miku"));
+    setTab(TabFrau);
+}
+
+void Optionen::setChkSpeichern(int v)
+{
+    if (v == m_chkSpeichern)
+        return;
+    m_chkSpeichern = v;
+    emit changed();
+    SaveSettingInt(kOptions, QStringLiteral("16"), v);
+}
+
+void Optionen::setChkBegruessung(int v)
+{
+    if (v == m_chkBegruessung)
+        return;
+    m_chkBegruessung = v;
+    emit changed();
+    SaveSettingInt(kOptions, QStringLiteral("20"), v);
+}
+
+void Optionen::setChkFigur(int v)
+{
+    if (v == m_chkFigur)
+        return;
+    m_chkFigur = v;
+    emit changed();
+    SaveSettingInt(kOptions, QStringLiteral("19"), v);
+    Figur_anzeigen();
+}
+
+void Optionen::select(Sprachoption o, bool runClick)
+{
+    m_sprache = o;
+    emit changed();
+    if (!runClick)
+        return;
+    if (o == Sprachoption::optDeutsch)
+        optDeutsch_Click();
+    else if (o == Sprachoption::optEnglisch)
+        optEnglisch_Click();
+}
+
+bool Optionen::isEnabled(Sprachoption o) const
+{
+    if (o == Sprachoption::optDeutsch)
+        return true;
+    if (o == Sprachoption::optEnglisch)
+        return m_englischEnabled;
+    return false; // the other languages have no voice here
+}
+
+void Optionen::setLblSprache(const QString &caption)
+{
+    if (caption == m_lblSprache)
+        return;
+    m_lblSprache = caption;
+    emit changed();
+}
+
+bool Optionen::setSlider(VoiceSlider s, int value)
+{
+    const VoiceSliderInfo &info = voiceSliders()[s];
+    if (value < info.minimum || value > info.maximum)
+        return false;
+    if (m_sliders[s] != value) {
+        m_sliders[s] = value;
+        emit changed();
+    }
+    return true;
+}
+
+void Optionen::setTab(Tab t)
+{
+    if (t == m_tab)
+        return;
+    m_tab = t;
+    emit changed();
+}
+
+void Optionen::vsbVolume_Scroll(int value)
+{
+    value = qBound(20, value, 255);
+    if (value != m_vsbVolume) {
+        m_vsbVolume = value;
+        emit changed();
+    }
+    // v x 256 on both channels of a 16-bit volume; not stored, every run starts at 255.
+    SpeechEngine::instance().setVolume(value * 256 / 65535.0);
+}
+
+void Optionen::Form_Load()
+{
+    setChkBegruessung(GetSettingInt(kOptions, QStringLiteral("20"), 1, 0, 1));
+    setChkFigur(GetSettingInt(kOptions, QStringLiteral("19"), 1, 0, 1));
+    setChkSpeichern(GetSettingInt(kOptions, QStringLiteral("16"), 1, 0, 1));
+    Sprachen_abfragen();
+    Einstellungen_auslesen();
+    Aktuelle_Sprache();
+    Sprachen_abfragen();
+    setTab(m_mann ? TabMann : TabFrau);
+    Figur_anzeigen();
+}
+
+void Optionen::Form_Activate()
+{
+    Einstellungen_auslesen();
+    Sprachen_abfragen();
+}
+
+void Optionen::Testsprechen()
+{
+    for (const VoiceSliderInfo &s : voiceSliders())
+        *voiceValue(s.slider) = m_sliders[s.slider];
+}
+
+void Optionen::Wiederherstellen()
+{
+    for (const VoiceSliderInfo &s : voiceSliders())
+        setSlider(s.slider, *voiceValue(s.slider)); // out of range: that slider stays
+}
+
+void Optionen::Stopp()
+{
+    if (frmLesen *w = activeMainWindow())
+        w->STOP_SPRACHAUSGABE();
+}
+
+void Optionen::Speichern_Speak()
+{
+    SaveSettingBool(kOptions, QStringLiteral("17"), m_mann);
+    SaveSettingBool(kOptions, QStringLiteral("18"), m_frau);
+    const QString section = sectionOf(m_sprache);
+    for (const VoiceSliderInfo &s : voiceSliders())
+        SaveSettingInt(section, s.key.toString(), m_sliders[s.slider]);
+}
+
+void Optionen::Sprachen_abfragen()
+{
+    const bool installed = DateiVorhanden(WindowsVerzeichnis() + QStringLiteral("\\LHSP\\tv\\tv_enua.dll "));
+    if (installed != m_englischEnabled) {
+        m_englischEnabled = installed;
+        emit changed();
     }
 }
 
-void SpeakerChoice::load()
+void Optionen::Aktuelle_Sprache()
 {
-    // "17" is Peedy, "18" Miku; Peedy unless Miku alone is chosen.
-    const bool mann = GetSetting("Options", "17", "true").compare("false", Qt::CaseInsensitive) != 0;
-    const bool frau = GetSetting("Options", "18", "false").compare("true", Qt::CaseInsensitive) == 0;
-    m_mann = mann || !frau;
+    frmLesen *w = activeMainWindow();
+    if (!w)
+        return;
+    const QString caption = w->lblSprache->text();
+    setLblSprache(caption);
+    if (caption == QLatin1String("ENGLISCH"))
+        select(Sprachoption::optEnglisch);
+    else if (caption == kDeutsch)
+        select(Sprachoption::optDeutsch);
 }
 
-void SpeakerChoice::setOptMann()
+void Optionen::optDeutsch_Click()
 {
-    m_mann = true;
-    changed();
-}
-
-void SpeakerChoice::setOptFrau()
-{
-    m_mann = false;
-    changed();
-}
-
-void SpeakerChoice::changed()
-{
-    SaveSetting("Options", "17", m_mann ? "true" : "false");
-    SaveSetting("Options", "18", m_mann ? "false" : "true");
+    Stopp();
+    Einstellungen_auslesen();
     if (frmLesen *w = activeMainWindow())
-        w->lblSprecher->setText(m_mann ? QStringLiteral("Peedy") : QStringLiteral("Miku"));
+        w->lblSprache->setText(kDeutsch.toString());
 }
 
-SpeakerChoice &frmOptionen()
+void Optionen::optEnglisch_Click()
 {
-    static SpeakerChoice choice;
-    return choice;
+    Einstellungen_auslesen();
+    if (frmLesen *w = activeMainWindow())
+        w->lblSprache->setText(QStringLiteral("ENGLISCH"));
+}
+
+void Optionen::cmdStandard_Click(bool peedy)
+{
+    for (const VoiceSliderInfo &s : voiceSliders())
+        if (s.peedy == peedy)
+            setSlider(s.slider, s.defaultValue);
+}
+
+void Optionen::cmdTesten_Click(bool peedy)
+{
+    Testsprechen();
+    frmLesen *w = activeMainWindow();
+    if (!w)
+        return;
+    w->STOP_SPRACHAUSGABE();
+    Lesetext = testPhrase();
+    if (peedy)
+        w->Mann();
+    else
+        w->Frau();
+}
+
+void Optionen::cmdAbbrechen_Click()
+{
+    Einstellungen_auslesen();
+    Wiederherstellen();
+    Stopp();
+}
+
+void Optionen::cmdSpeichern_Click()
+{
+    Speichern_Speak();
+    Einstellungen_auslesen();
+}
+
+QString Optionen::testPhrase()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")) +
+           QStringLiteral("+ 1 2 3 4 5 6 7 8 9 ");
 }
 
 } // namespace vk

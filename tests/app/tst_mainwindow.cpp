@@ -63,7 +63,7 @@ void TestMainWindow::layoutTable()
     QCOMPARE(w.menuItem("mnuStop(9)")->text().size(), 31);
     // Every status field lies inside the window, and the text field inside its frame.
     for (QLabel *l :
-         {w.lblDatum, w.lblUhrzeit, w.lblSprecher, w.lblSprache, w.lblZeichen, w.lblWorte, w.lblLesezeit})
+         {w.lblDatum, w.lblUhrzeit, w.lblSprecher, static_cast<QLabel *>(w.lblSprache), w.lblZeichen, w.lblWorte, w.lblLesezeit})
         QVERIFY(w.centralWidget()->rect().contains(l->geometry()));
     QVERIFY(w.picAnzeige->rect().contains(w.txtAnzeige->geometry()));
     QVERIFY(w.lblDatum->text().startsWith(' '));

@@ -73,7 +73,8 @@ public:
         SaveSetting("Options", "17", "true");
         SaveSetting("Options", "18", "false");
         SaveSetting("Options", "19", "1");
-        frmOptionen().load();
+        frmOptionen().setOptMann(true);
+        frmOptionen().setChkFigur(1);
     }
 
     // For cleanup: stops everything and unloads the window.
