@@ -133,6 +133,7 @@ frmLesen::frmLesen(Layout layout, QWidget *parent) : QMainWindow(parent), m_spec
     absatzlesen->install();
     countdownlesen->install();
     satzlesen->install();
+    installDocuments();
     keepEditMenuStatesCurrent(this); // after every command is registered
     Form_Load();
     centreOnScreen(this);

@@ -37,6 +37,9 @@ class AgentCharacter;
 class Absatzlesen;
 class Countdownlesen;
 class Satzlesen;
+class Dokumentimport;
+class Dokumentverlauf;
+class Dokumentausgabe;
 
 class frmLesen : public QMainWindow
 {
@@ -92,6 +95,20 @@ public:
     Absatzlesen *absatzlesen = nullptr;
     Countdownlesen *countdownlesen = nullptr;
     Satzlesen *satzlesen = nullptr;
+
+    // Documents: lists, import, recent documents, saving and printing (documents/).
+    void Datei_oeffnen();
+    void Alle_Dateien_oeffnen();
+    void Dokumentreset();
+    void Richtig_Pattern();
+    void Aktuell();
+    void Dokument_Verlauf();
+    void DOC_sichern();
+    void Historie_mit_CMDialog();
+    void Datei_speichern();
+    Dokumentimport *dokumentimport = nullptr;
+    Dokumentverlauf *dokumentverlauf = nullptr;
+    Dokumentausgabe *dokumentausgabe = nullptr;
 
     // Commands: a menu item or toolbar key is enabled once its command is registered.
     void registerMenuCommand(const QString &control, std::function<void()> command);
@@ -176,6 +193,7 @@ private:
     bool loadCharacters();
     void failLoad(int which, int number, const QString &description);
     void installCommands();
+    void installDocuments();
     void farewell();
     void stopBothCharacters();
     void Zwischenablage_einfuegen();

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileIconProvider>
+#include <QKeyEvent>
 #include <QStorageInfo>
 
 namespace vk
@@ -119,7 +120,41 @@ void DirListBox::fill()
 FileListBox::FileListBox(QWidget *parent) : QListWidget(parent)
 {
     connect(this, &QListWidget::itemClicked, this, &FileListBox::FileClick);
-    connect(this, &QListWidget::itemActivated, this, &FileListBox::FileDblClick);
+    connect(this, &QListWidget::itemDoubleClicked, this, &FileListBox::FileDblClick);
+}
+
+void FileListBox::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        emit KeyPress(13);
+        return;
+    }
+    QListWidget::keyPressEvent(event);
+}
+
+void FileListBox::focusInEvent(QFocusEvent *event)
+{
+    QListWidget::focusInEvent(event);
+    emit GotFocus(event->reason());
+}
+
+void FileListBox::setFileName(const QString &path)
+{
+    const QFileInfo info(path);
+    m_path = info.absolutePath();
+    fill();
+    const QList<QListWidgetItem *> hits = findItems(info.fileName(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (!hits.isEmpty())
+        setCurrentItem(hits.first());
+}
+
+void FileListBox::refresh()
+{
+    const QString selected = FileName();
+    fill();
+    const QList<QListWidgetItem *> hits = findItems(selected, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (!selected.isEmpty() && !hits.isEmpty())
+        setCurrentItem(hits.first());
 }
 
 void FileListBox::setPath(const QString &path)
@@ -130,6 +165,8 @@ void FileListBox::setPath(const QString &path)
 
 void FileListBox::setPattern(const QString &pattern)
 {
+    if (pattern == m_pattern)
+        return;
     m_pattern = pattern;
     fill();
 }

@@ -26,6 +26,7 @@ public:
     explicit DirListBox(QWidget *parent = nullptr);
     QString Path() const { return m_path; }
     void setPath(const QString &path);
+    void refresh() { fill(); }
 signals:
     void Change();
 
@@ -44,9 +45,18 @@ public:
     QString Pattern() const { return m_pattern; }
     void setPattern(const QString &pattern); // e.g. "*.txt;*.rtf"
     QString FileName() const;                // the selected file's name, or ""
+    // Points the list at a file: its folder becomes the list's path and the file is selected.
+    void setFileName(const QString &path);
+    void refresh();
 signals:
     void FileClick();
     void FileDblClick();
+    void KeyPress(int keyAscii); // 13 for Enter
+    void GotFocus(Qt::FocusReason reason);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
 
 private:
     void fill();

@@ -1,0 +1,352 @@
+#include "documents/dokumentimport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QTemporaryFile>
+#include <QTextCharFormat>
+#include <QTextDocument>
+
+#include "app/frmlesen.h"
+#include "app/globals.h"
+#include "documents/dokumentlesen.h"
+#include "documents/dokumentverlauf.h"
+#include "platform/converters.h"
+#include "platform/filelists.h"
+#include "platform/msgbox.h"
+#include "platform/richtextbox.h"
+
+namespace vk
+{
+
+namespace
+{
+std::function<QFont()> g_fontSource;
+
+const QString kNotFoundTitle = QStringLiteral("  Keine für Vorkano verwendbare Textdatei!");
+const QString kConverterMissing = QStringLiteral(
+    "Das Tool \"Pdftotext.exe\" wurde nicht im Verzeichnis von Vorkano gefunden!\r\n\r\n"
+    "Wenn Sie PDF Dateien öffnen wollen kopieren Sie \"Pdftotext.exe\" in das \r\n"
+    "Verzeichnis in dem sich die \"VorkanoZET.exe\" befindet.");
+// The read of a file that is not open.
+const QString kNotOpen = QStringLiteral("Dateiname oder -nummer falsch");
+
+// Holds the wait cursor while it lives.
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+// Only the routine that set it clears the busy flag, and only while the importer still exists.
+struct BusyGuard {
+    QPointer<Dokumentimport> self;
+    bool &flag;
+    ~BusyGuard()
+    {
+        if (self)
+            flag = false;
+    }
+};
+} // namespace
+
+Dokumentimport::Dokumentimport(frmLesen *window) : QObject(window), w(window) {}
+
+void Dokumentimport::setDialogFontSource(std::function<QFont()> source)
+{
+    g_fontSource = std::move(source);
+}
+
+void Dokumentimport::install()
+{
+    // The lists already follow each other; each change also sets the file list's pattern.
+    connect(w->drvLaufwerk, &DriveListBox::Change, this, &Dokumentimport::drvLaufwerk_Change);
+    connect(w->dirVerzeichnis, &DirListBox::Change, this, &Dokumentimport::dirVerzeichnis_Change);
+    connect(w->filDatei, &FileListBox::FileDblClick, this, &Dokumentimport::filDatei_DblClick);
+    connect(w->filDatei, &FileListBox::KeyPress, this, &Dokumentimport::filDatei_KeyPress);
+    connect(w->filDatei, &FileListBox::GotFocus, this, &Dokumentimport::filDatei_GotFocus);
+    Richtig_Pattern();
+}
+
+void Dokumentimport::Richtig_Pattern()
+{
+    w->filDatei->setPattern(filePattern(Word_vorhanden));
+}
+
+void Dokumentimport::Aktuell()
+{
+    w->drvLaufwerk->refresh();
+    w->dirVerzeichnis->refresh();
+    w->filDatei->refresh();
+}
+
+void Dokumentimport::drvLaufwerk_Change()
+{
+    Richtig_Pattern();
+}
+
+void Dokumentimport::dirVerzeichnis_Change()
+{
+    Richtig_Pattern();
+}
+
+void Dokumentimport::filDatei_DblClick()
+{
+    w->dokumentverlauf->showSeparator();
+    const QString path = joinListPath(w->filDatei->Path(), w->filDatei->FileName());
+    QPointer<frmLesen> alive(w);
+    w->mnuStop_Click(1);
+    Datei_oeffnen();
+    if (alive)
+        w->dokumentverlauf->Verlauf_eintragen(path);
+}
+
+void Dokumentimport::filDatei_KeyPress(int keyAscii)
+{
+    if (keyAscii == 13)
+        Datei_oeffnen();
+}
+
+void Dokumentimport::filDatei_GotFocus(Qt::FocusReason reason)
+{
+    if (reason == Qt::TabFocusReason && w->filDatei->count() > 0)
+        w->filDatei->setCurrentRow(0);
+}
+
+void Dokumentimport::cmdTempDateiLoesche_Click()
+{
+    for (const QString &f : std::as_const(lstTempDateien))
+        QFile::remove(f);
+    lstTempDateien.clear();
+}
+
+void Dokumentimport::remember(Failure kind, const QString &description)
+{
+    m_failure = kind;
+    m_failureText = description;
+}
+
+void Dokumentimport::clearFailure()
+{
+    m_failure = Failure::None;
+    m_failureText.clear();
+}
+
+void Dokumentimport::setFieldText(const QString &text)
+{
+    // The text goes in in the dialog's font, so the closing steps need not touch a large document again.
+    const QFont font = g_fontSource ? g_fontSource() : w->txtAnzeige->document()->defaultFont();
+    QTextCharFormat format;
+    format.setFont(font, QTextCharFormat::FontPropertiesAll);
+    w->txtAnzeige->document()->setDefaultFont(font);
+    w->txtAnzeige->setCurrentCharFormat(format);
+    w->txtAnzeige->setText(text);
+    m_fontApplied = true;
+}
+
+void Dokumentimport::Datei_oeffnen()
+{
+    if (m_busy)
+        return;
+    m_busy = true;
+    const BusyGuard guard{this, m_busy};
+    QPointer<frmLesen> alive(w);
+    clearFailure();
+    m_tempMade = false;
+    m_fontApplied = false;
+
+    w->mnuStop_Click(1);
+    w->Dokumentreset();
+    w->txtAnzeige->setText(QString());
+
+    const QString path = joinListPath(w->filDatei->Path(), w->filDatei->FileName());
+    const QFileInfo info(path);
+    if (!info.exists() || info.isDir()) {
+        Aktuell();
+        MsgBox(w, QStringLiteral("Datei ") + path + QStringLiteral(" kann nicht geöffnet werden!"),
+               QMessageBox::Warning, kNotFoundTitle);
+        closingSteps(4);
+        return;
+    }
+
+    switch (listImportType(path)) {
+    case DocType::Rtf:
+        if (!importText(path, DocType::Rtf, false))
+            return;
+        break;
+    case DocType::Html:
+        if (!importText(path, DocType::Html, true))
+            return;
+        break;
+    case DocType::Word:
+        if (!Word_vorhanden) {
+            w->setEnabled(true);
+            return;
+        }
+        if (!importWord(path, true))
+            return;
+        break;
+    case DocType::Pdf:
+        importPdf(path, true);
+        return;
+    case DocType::Text:
+        if (!importText(path, DocType::Text, true))
+            return;
+        break;
+    case DocType::None:
+        break;
+    }
+    check(path);
+}
+
+void Dokumentimport::Alle_Dateien_oeffnen()
+{
+    // Wired to the common dialog below.
+}
+
+bool Dokumentimport::importText(const QString &path, DocType type, bool disableList)
+{
+    QPointer<frmLesen> alive(w);
+    if (disableList)
+        w->filDatei->setEnabled(false);
+    clearFailure();
+    DocumentText read;
+    runWhileEventsFlow([&read, path, type] { read = readDocumentText(path, type); });
+    if (!alive)
+        return false;
+    if (!read.ok)
+        remember(read.opened ? Failure::Other : Failure::NotOpen, read.error);
+    else
+        setFieldText(read.text);
+    return true;
+}
+
+bool Dokumentimport::importWord(const QString &path, bool listImport)
+{
+    QPointer<frmLesen> alive(w);
+    w->filDatei->setEnabled(false);
+    QString failure;
+    {
+        WaitCursor wait;
+        w->setEnabled(false);
+        const QString problem = unreadableReason(path);
+        const QString converter = antiwordProgram();
+        if (!problem.isEmpty()) {
+            failure = problem;
+        } else if (converter.isEmpty()) {
+            failure = QStringLiteral("Das Programm \"antiword\" für Word-Dateien ist nicht installiert.");
+        } else {
+            const ProcessRun run = convertWord(converter, path);
+            if (!alive)
+                return false;
+            if (!run.started)
+                failure = QStringLiteral("Das Programm \"antiword\" konnte nicht gestartet werden.");
+            else if (!run.finished || run.exitCode != 0)
+                failure = QStringLiteral("Die Word-Datei konnte nicht umgewandelt werden: ") +
+                          QString::fromLocal8Bit(run.errors).trimmed();
+            else
+                setFieldText(QString::fromUtf8(run.output));
+        }
+        w->setEnabled(true);
+    }
+    if (failure.isEmpty())
+        return true;
+    remember(Failure::Other, failure);
+    MsgBox(w, failure);
+    if (!listImport) {
+        clearFailure();
+        closingSteps();
+        return false;
+    }
+    return true;
+}
+
+void Dokumentimport::importPdf(const QString &path, bool listImport)
+{
+    QPointer<frmLesen> alive(w);
+    w->filDatei->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+
+    // The converter writes into a fresh file of ours (created exclusively, readable by us only).
+    QString temp;
+    {
+        QTemporaryFile file(QDir::tempPath() + QStringLiteral("/~VBXXXXXX.tmp"));
+        file.setAutoRemove(false);
+        if (file.open())
+            temp = file.fileName();
+    }
+    m_tempMade = !temp.isEmpty();
+    if (m_tempMade)
+        lstTempDateien << temp;
+
+    const QString converter = pdftotextProgram();
+    if (converter.isEmpty()) {
+        MsgBox(w, kConverterMissing, QMessageBox::Critical);
+        QApplication::restoreOverrideCursor();
+        check(path);
+        return;
+    }
+    const QString problem = unreadableReason(path);
+    ProcessRun run;
+    if (problem.isEmpty() && m_tempMade) {
+        run = convertPdf(converter, path, temp);
+        if (!alive) {
+            QApplication::restoreOverrideCursor();
+            return;
+        }
+    }
+    w->filDatei->refresh();
+    if (listImport)
+        clearFailure();
+
+    QString text;
+    QFile output(temp);
+    if (!problem.isEmpty()) {
+        remember(Failure::Other, problem);
+    } else if (!m_tempMade || !output.open(QIODevice::ReadOnly) || (run.exitCode != 0 && output.size() == 0)) {
+        // The converter wrote nothing: it could not read the PDF.
+        remember(Failure::NotOpen, kNotOpen);
+    } else {
+        text = cleanPdfText(QString::fromUtf8(output.readAll()));
+    }
+    output.close();
+    setFieldText(text);
+    QApplication::restoreOverrideCursor();
+    check(path);
+}
+
+void Dokumentimport::check(const QString &path)
+{
+    if (m_failure == Failure::None) {
+        closingSteps();
+        return;
+    }
+    if (m_failure == Failure::NotOpen && listImportType(path) == DocType::Pdf)
+        MsgBox(w, QStringLiteral("Diese Datei kann leider nicht geladen werden. ") + QStringLiteral("Grund: ") +
+                      QStringLiteral("PDF Datei ist verschlüsselt!"));
+    else
+        MsgBox(w, QStringLiteral("Die Textdatei konnte nicht geladen werden. ") + QStringLiteral("Grund: ") +
+                      m_failureText);
+    if (m_tempMade)
+        cmdTempDateiLoesche_Click();
+    w->filDatei->refresh();
+    w->filDatei->setEnabled(true);
+}
+
+void Dokumentimport::closingSteps(int fromStep)
+{
+    if (fromStep <= 1 && !m_fontApplied)
+        setFieldText(w->txtAnzeige->Text());
+    w->Zeichenzaehlen();
+    if (w->txtAnzeige->Text().size() <= 749999)
+        w->Text_Woerter();
+    if (m_tempMade)
+        cmdTempDateiLoesche_Click();
+    w->filDatei->setEnabled(true);
+    w->filDatei->setFocus();
+    w->txtAnzeige->setFocus();
+    w->filDatei->refresh();
+}
+
+} // namespace vk

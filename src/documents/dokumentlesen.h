@@ -1,0 +1,26 @@
+#pragma once
+// Reading a document's text from a file, away from the window: plain text, RTF (its text only) and
+// HTML (scripts and styles dropped, then the HTML converter). Safe to run on a worker thread.
+
+#include <QString>
+#include <functional>
+
+#include "documents/rules/documentrules.h"
+
+namespace vk
+{
+
+struct DocumentText {
+    bool ok = false;
+    bool opened = false; // false: the file could not be opened or is not a readable regular file
+    QString text;        // the field's text, CR LF line breaks
+    QString error;       // German description of the failure
+};
+
+// The text of `path` read as `type` (Text, Rtf or Html); other types give an error.
+DocumentText readDocumentText(const QString &path, DocType type);
+
+// Runs `work` on a worker thread and returns when it is done; the window's events keep flowing meanwhile.
+void runWhileEventsFlow(const std::function<void()> &work);
+
+} // namespace vk

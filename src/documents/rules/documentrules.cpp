@@ -1,0 +1,172 @@
+#include "documents/rules/documentrules.h"
+
+#include <QFileInfo>
+
+namespace vk
+{
+
+QString filePattern(bool word)
+{
+    return word ? QStringLiteral("*.txt;*.rtf;*.doc;*.htm;*.html;*.pdf")
+                : QStringLiteral("*.txt;*.rtf;*.htm;*.html;*.pdf");
+}
+
+QString openDialogFilter(bool word)
+{
+    if (word)
+        return QStringLiteral(
+            "TXT, RTF, HTML, HTM, DOC, PDF|*.txt;*.rtf;*.html;*.htm;*.doc;*.pdf|Text-Dateien (*.TXT)|*.txt|"
+            "RTF-Dateien (Rich Text Format)|*.rtf|HTML-Dateien (*.HTML)|*.html;*.htm|"
+            "MS Word-Dateien (*.DOC)|*.doc|PDF-Dateien (*.PDF)|*.pdf|Sonstige Dateien (*.*)|*.*");
+    return QStringLiteral("TXT, RTF, HTML, HTM, PDF|*.txt;*.rtf;*.html;*.htm;*.pdf|Text-Dateien (*.TXT)|*.txt|"
+                          "RTF-Dateien (Rich Text Format)|*.rtf|HTML-Dateien (*.HTML)|*.html;*.htm|"
+                          "PDF-Dateien (*.PDF)|*.pdf|Sonstige Dateien (*.*)|*.*");
+}
+
+DocType listImportType(const QString &path)
+{
+    const QString p = path.toLower();
+    if (p.endsWith(QLatin1String("rtf")))
+        return DocType::Rtf;
+    if (p.endsWith(QLatin1String("htm")) || p.endsWith(QLatin1String("html")))
+        return DocType::Html;
+    if (p.endsWith(QLatin1String("doc")))
+        return DocType::Word;
+    if (p.endsWith(QLatin1String("pdf")))
+        return DocType::Pdf;
+    if (p.endsWith(QLatin1String("txt")))
+        return DocType::Text;
+    return DocType::None;
+}
+
+DocType dialogImportType(const QString &name)
+{
+    const QStringView end = QStringView(name).right(3);
+    if (end == u"rtf")
+        return DocType::Rtf;
+    if (end == u"htm" || end == u"tml")
+        return DocType::Html;
+    if (end == u"doc")
+        return DocType::Word;
+    if (end == u"pdf")
+        return DocType::Pdf;
+    return DocType::Text;
+}
+
+QString joinListPath(const QString &folder, const QString &name)
+{
+    if (folder.endsWith(u'/'))
+        return folder + name;
+    return folder + u'/' + name;
+}
+
+QString saveFileName(const QString &name, int filterIndex)
+{
+    if (filterIndex != 1 && filterIndex != 2)
+        return QString();
+    const qsizetype slash = name.lastIndexOf(u'/');
+    const QString folder = name.left(slash + 1);
+    QString file = name.mid(slash + 1);
+    if (filterIndex == 1)
+        file.replace(QLatin1String(".rtf"), QLatin1String(".txt"));
+    else
+        file.replace(QLatin1String(".txt"), QLatin1String(".rtf"));
+    return folder + file;
+}
+
+QString cleanPdfText(const QString &converterText)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    QString t = converterText;
+    // The converter writes LF; the passes below work on CR LF line ends.
+    t.replace(crlf, QStringLiteral("\n"));
+    t.replace(u'\n', crlf);
+
+    t.remove(QStringLiteral("-\r\n"));
+    t.replace(crlf, QStringLiteral(" "));
+    qsizetype b = 0, e = t.size();
+    while (b < e && t.at(b) == u' ')
+        ++b;
+    while (e > b && t.at(e - 1) == u' ')
+        --e;
+    t = t.mid(b, e - b);
+    t.replace(QStringLiteral("  "), crlf);
+    for (int run : {6, 5, 4, 3})
+        t.replace(crlf.repeated(run), crlf.repeated(2));
+    t.replace(QChar(12), crlf);
+    return t;
+}
+
+namespace
+{
+// True when `tag` (lower case) starts at `pos` as an element name: followed by white space, ">", "/"
+// or the end of the text.
+bool nameAt(QStringView text, qsizetype pos, QLatin1StringView tag)
+{
+    if (pos + tag.size() > text.size())
+        return false;
+    if (text.sliced(pos, tag.size()).compare(tag, Qt::CaseInsensitive) != 0)
+        return false;
+    const qsizetype after = pos + tag.size();
+    if (after == text.size())
+        return true;
+    const QChar c = text.at(after);
+    return c == u'>' || c == u'/' || c.isSpace();
+}
+} // namespace
+
+QString dropScriptsAndStyles(const QString &html)
+{
+    static const QLatin1StringView tags[] = {QLatin1StringView("script"), QLatin1StringView("style")};
+    const QStringView text(html);
+    QString out;
+    qsizetype copied = 0;
+    qsizetype pos = text.indexOf(u'<');
+    while (pos >= 0) {
+        const QLatin1StringView *tag = nullptr;
+        for (const QLatin1StringView &t : tags)
+            if (nameAt(text, pos + 1, t))
+                tag = &t;
+        if (!tag) {
+            pos = text.indexOf(u'<', pos + 1);
+            continue;
+        }
+        if (out.isEmpty())
+            out.reserve(html.size());
+        out += text.sliced(copied, pos - copied);
+        // The element ends after the ">" of its end tag; without one it runs to the end.
+        qsizetype end = text.size();
+        for (qsizetype close = text.indexOf(u"</", pos + 1); close >= 0; close = text.indexOf(u"</", close + 2)) {
+            if (nameAt(text, close + 2, *tag)) {
+                const qsizetype gt = text.indexOf(u'>', close);
+                end = gt < 0 ? text.size() : gt + 1;
+                break;
+            }
+        }
+        copied = end;
+        pos = end < text.size() ? text.indexOf(u'<', end) : -1;
+    }
+    if (copied == 0)
+        return html;
+    out += text.sliced(copied);
+    return out;
+}
+
+QString unreadableReason(const QString &path, qint64 maxBytes)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QStringLiteral("Die Datei ist nicht vorhanden.");
+    if (!info.isFile())
+        return QStringLiteral("Die Datei ist keine gewöhnliche Datei (sondern ein Ordner, ein Gerät oder eine "
+                              "Pipe).");
+    if (info.size() > maxBytes)
+        return QStringLiteral("Die Datei ist zu groß (%1 MB); Vorkano öffnet Dateien bis %2 MB.")
+            .arg((info.size() + 1024 * 1024 - 1) / (1024 * 1024))
+            .arg(maxBytes / (1024 * 1024));
+    if (!info.isReadable())
+        return QStringLiteral("Die Datei darf nicht gelesen werden (keine Leseberechtigung).");
+    return QString();
+}
+
+} // namespace vk
