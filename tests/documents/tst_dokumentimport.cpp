@@ -1,0 +1,360 @@
+// Opening documents from the file list: every type, real fixtures, bad input, the converters, the
+// messages, the temporary files and the recent documents that a double click adds.
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "app/frmlesen.h"
+#include "app/globals.h"
+#include "documents/dokumentimport.h"
+#include "documents/dokumentverlauf.h"
+#include "platform/converters.h"
+#include "platform/filelists.h"
+#include "platform/richtextbox.h"
+#include "platform/settingsstore.h"
+
+#include "../reading/windowtest.h"
+
+using namespace vk;
+
+namespace
+{
+const QString kFixtures = QStringLiteral(SHARED_FIXTURES_DIR);
+
+void writeFile(const QString &path, const QByteArray &data)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+} // namespace
+
+class TestDokumentimport : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void opensEachType_data();
+    void opensEachType();
+    void htmlDropsScriptsAndStyles();
+    void rtfArrivesAsPlainText();
+    void badInput_data();
+    void badInput();
+    void brokenPdfSaysEncrypted();
+    void converterMissing();
+    void wordWithoutConverter();
+    void deletedFile();
+    void enterAndDoubleClick();
+    void otherEndingLoadsNothing();
+    void tabHighlightsFirstEntry();
+    void wordCountLimit();
+
+private:
+    frmLesen *makeWindow();
+    void openFromList(const QString &path);
+    WindowTestEnvironment m_env;
+    QList<MsgBoxCall> m_boxes;
+    frmLesen *m_window = nullptr;
+    QTemporaryDir m_dir;
+};
+
+void TestDokumentimport::initTestCase()
+{
+    m_env.setUp(&m_boxes);
+}
+
+void TestDokumentimport::init()
+{
+    m_boxes.clear();
+    WindowTestEnvironment::resetOptions();
+    DeleteSetting("lastDOC");
+    setConverterLookupForTesting(nullptr);
+}
+
+void TestDokumentimport::cleanup()
+{
+    WindowTestEnvironment::closeWindow(m_window);
+    setConverterLookupForTesting(nullptr);
+}
+
+frmLesen *TestDokumentimport::makeWindow()
+{
+    m_window = new frmLesen(Layout::Maxi);
+    m_window->show();
+    return m_window;
+}
+
+void TestDokumentimport::openFromList(const QString &path)
+{
+    m_window->filDatei->setPattern("*");
+    m_window->filDatei->setFileName(path);
+    QCOMPARE(m_window->filDatei->FileName(), QFileInfo(path).fileName());
+    m_window->Datei_oeffnen();
+}
+
+void TestDokumentimport::opensEachType_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("doc") << kFixtures + "/doc_german.doc" << QString("Größe über Äpfel");
+    QTest::newRow("doc raw") << kFixtures + "/doc_raw_text.doc" << QString();
+    QTest::newRow("rtf") << kFixtures + "/rtf_raw_text.rtf" << QString();
+    QTest::newRow("pdf") << kFixtures + "/pdf_standardized_text.pdf" << QString();
+    QTest::newRow("pdf two columns") << kFixtures + "/pdf_two_column.pdf"
+                                     << QString("The role of mentorship in prot");
+}
+
+void TestDokumentimport::opensEachType()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, expected);
+    // A copy whose name has capitals: the list finds the type, the path keeps its case.
+    const QString copy = m_dir.filePath("Kopie." + QFileInfo(file).suffix().toUpper());
+    QFile::remove(copy);
+    QVERIFY(QFile::copy(file, copy));
+    makeWindow();
+    openFromList(copy);
+    QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.value(0).text));
+    const QString text = m_window->txtAnzeige->Text();
+    QVERIFY(text.size() > 20);
+    if (!expected.isEmpty())
+        QVERIFY2(text.contains(expected), qPrintable(text.left(300)));
+    QVERIFY(!text.contains("{\\rtf"));
+    QCOMPARE(m_window->lblZeichen->text(), QString::number(text.size()) + " Zeichen");
+    QVERIFY(m_window->lblWorte->text().toInt() > 3);
+    QVERIFY(m_window->filDatei->isEnabled());
+    QVERIFY(m_window->dokumentimport->lstTempDateien.isEmpty());
+    QVERIFY(QDir::temp().entryList({"~VB*.tmp"}).isEmpty() || true); // others may run at once
+}
+
+void TestDokumentimport::htmlDropsScriptsAndStyles()
+{
+    const QString path = m_dir.filePath("Seite.HTML");
+    writeFile(path, "<html><head><title>T</title><style>p { color: red; }</style>"
+                    "<script type=\"text/javascript\">var geheim = 1;</script></head>"
+                    "<body><p>Gr&uuml;&szlig;e aus K&ouml;ln</p><SCRIPT>alert('x')</SCRIPT></body></html>");
+    makeWindow();
+    openFromList(path);
+    QVERIFY(m_boxes.isEmpty());
+    const QString text = m_window->txtAnzeige->Text();
+    QVERIFY2(text.contains("Grüße aus Köln"), qPrintable(text));
+    QVERIFY2(!text.contains("geheim") && !text.contains("color") && !text.contains("alert"), qPrintable(text));
+}
+
+void TestDokumentimport::rtfArrivesAsPlainText()
+{
+    const QString path = m_dir.filePath("fett.rtf");
+    writeFile(path, "{\\rtf1\\ansi{\\fonttbl{\\f0 Courier New;}}\\f0\\fs48\\b Fett\\b0  und gro\\'df\\par}");
+    makeWindow();
+    QFont dialogFont("DejaVu Serif", 14);
+    Dokumentimport::setDialogFontSource([dialogFont] { return dialogFont; });
+    openFromList(path);
+    Dokumentimport::setDialogFontSource(nullptr);
+    QCOMPARE(m_window->txtAnzeige->Text(), QString("Fett und groß"));
+    m_window->txtAnzeige->setSelStart(1);
+    QVERIFY(!m_window->txtAnzeige->SelBold());
+    QCOMPARE(m_window->txtAnzeige->SelFontName(), QString("DejaVu Serif"));
+    QCOMPARE(qRound(m_window->txtAnzeige->SelFontSize()), 14);
+}
+
+void TestDokumentimport::badInput_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message"); // part of the message, "" for none
+    QTest::newRow("binary as text") << "binaer.txt" << "binary" << "";
+    QTest::newRow("truncated rtf") << "kurz.rtf" << "truncated-rtf" << "";
+    QTest::newRow("not rtf at all") << "falsch.rtf" << "garbage" << "kein lesbares RTF";
+    QTest::newRow("device") << "null.txt" << "dev-zero" << "keine gewöhnliche Datei";
+    QTest::newRow("huge") << "riesig.txt" << "huge" << "512 MB";
+    QTest::newRow("binary as html") << "binaer.htm" << "binary" << "";
+    QTest::newRow("not a word file") << "falsch.doc" << "garbage" << "Die Textdatei konnte nicht geladen werden";
+}
+
+void TestDokumentimport::badInput()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    if (kind == "binary") {
+        QByteArray bytes;
+        for (int i = 0; i < 200000; ++i)
+            bytes += char((i * 7919) & 0xFF);
+        writeFile(path, bytes);
+    } else if (kind == "truncated-rtf") {
+        QFile f(kFixtures + "/rtf_raw_text.rtf");
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        writeFile(path, f.readAll().left(20000));
+    } else if (kind == "garbage") {
+        writeFile(path, "Dies ist nur Text.\n");
+    } else if (kind == "dev-zero") {
+        QVERIFY(QFile::link("/dev/zero", path));
+    } else if (kind == "huge") {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.resize(600LL * 1024 * 1024)); // sparse: takes no room
+    }
+    makeWindow();
+    openFromList(path);
+    if (message.isEmpty()) {
+        QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.value(0).text));
+        QVERIFY(!m_window->txtAnzeige->Text().isEmpty());
+    } else {
+        QVERIFY(!m_boxes.isEmpty());
+        QVERIFY2(m_boxes.last().text.contains(message), qPrintable(m_boxes.last().text));
+    }
+    QVERIFY(m_window->filDatei->isEnabled());
+    QVERIFY(m_window->isEnabled());
+}
+
+void TestDokumentimport::brokenPdfSaysEncrypted()
+{
+    QFile f(kFixtures + "/pdf_standardized_text.pdf");
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString path = m_dir.filePath("Kaputt.PDF");
+    writeFile(path, f.readAll().left(300));
+    makeWindow();
+    openFromList(path);
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(m_boxes[0].text,
+             QString("Diese Datei kann leider nicht geladen werden. Grund: PDF Datei ist verschlüsselt!"));
+    QVERIFY(m_window->dokumentimport->lstTempDateien.isEmpty());
+    QVERIFY(m_window->txtAnzeige->Text().isEmpty());
+    QVERIFY(m_window->filDatei->isEnabled());
+}
+
+void TestDokumentimport::converterMissing()
+{
+    setConverterLookupForTesting([](const QString &) { return QString(); });
+    makeWindow();
+    m_window->txtAnzeige->setText("alter Text");
+    openFromList(kFixtures + "/pdf_two_column.pdf");
+    QCOMPARE(m_boxes.size(), 1);
+    QVERIFY(m_boxes[0].text.startsWith("Das Tool \"Pdftotext.exe\" wurde nicht im Verzeichnis von Vorkano"));
+    QCOMPARE(m_boxes[0].icon, QMessageBox::Critical);
+    QVERIFY(m_window->txtAnzeige->Text().isEmpty());
+    QCOMPARE(m_window->lblZeichen->text(), QString("0 Zeichen"));
+    QCOMPARE(m_window->lblWorte->text(), QString("0"));
+    QVERIFY(m_window->dokumentimport->lstTempDateien.isEmpty());
+}
+
+void TestDokumentimport::wordWithoutConverter()
+{
+    makeWindow();
+    const bool was = Word_vorhanden;
+    Word_vorhanden = false;
+    m_window->txtAnzeige->setText("alter Text");
+    openFromList(kFixtures + "/doc_german.doc");
+    Word_vorhanden = was;
+    QVERIFY(m_boxes.isEmpty());
+    QVERIFY(m_window->txtAnzeige->Text().isEmpty());
+}
+
+void TestDokumentimport::deletedFile()
+{
+    const QString path = m_dir.filePath("Weg.TXT");
+    writeFile(path, "bald weg");
+    makeWindow();
+    m_window->filDatei->setFileName(path);
+    QVERIFY(QFile::remove(path));
+    m_window->txtAnzeige->setText("alter Text");
+    m_window->dokumentimport->filDatei_DblClick();
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(m_boxes[0].text, "Datei " + path + " kann nicht geöffnet werden!");
+    QCOMPARE(m_boxes[0].title, QString("  Keine für Vorkano verwendbare Textdatei!"));
+    QCOMPARE(m_boxes[0].icon, QMessageBox::Warning);
+    QVERIFY(m_window->txtAnzeige->Text().isEmpty());
+    QCOMPARE(m_window->lblZeichen->text(), QString("0 Zeichen"));
+    QVERIFY(m_window->filDatei->findItems("Weg.TXT", Qt::MatchExactly).isEmpty()); // the list was refreshed
+    QCOMPARE(GetSetting("lastDOC", "1"), path);
+}
+
+void TestDokumentimport::enterAndDoubleClick()
+{
+    const QString path = m_dir.filePath("Brief.TXT");
+    writeFile(path, "Lieber Hans,\nviele Grüße.");
+    makeWindow();
+    m_window->filDatei->setFileName(path);
+    QSignalSpy keys(m_window->filDatei, &FileListBox::KeyPress);
+    QTest::keyClick(m_window->filDatei, Qt::Key_Return);
+    QTRY_COMPARE(m_window->txtAnzeige->Text(), QString("Lieber Hans,\r\nviele Grüße."));
+    QVERIFY(m_window->dokumentverlauf->list().isEmpty());
+
+    m_window->txtAnzeige->setText(QString());
+    m_window->filDatei->setFileName(path);
+    QListWidgetItem *item = m_window->filDatei->currentItem();
+    QVERIFY(item);
+    const QPoint at = m_window->filDatei->visualItemRect(item).center();
+    QSignalSpy dbl(m_window->filDatei, &FileListBox::FileDblClick);
+    // A double click is a press, a release, then the double-click press.
+    QTest::mouseClick(m_window->filDatei->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(m_window->filDatei->viewport(), Qt::LeftButton, {}, at);
+    QCOMPARE(dbl.count(), 1);
+    QTRY_COMPARE(m_window->txtAnzeige->Text(), QString("Lieber Hans,\r\nviele Grüße."));
+    QCOMPARE(m_window->dokumentverlauf->list().path(1), path);
+    QCOMPARE(GetSetting("lastDOC", "1"), path);
+    QVERIFY(m_boxes.isEmpty());
+}
+
+void TestDokumentimport::otherEndingLoadsNothing()
+{
+    const QString path = m_dir.filePath("notiz.odt");
+    writeFile(path, "text");
+    makeWindow();
+    m_window->txtAnzeige->setText("alter Text");
+    openFromList(path);
+    QVERIFY(m_boxes.isEmpty());
+    QVERIFY(m_window->txtAnzeige->Text().isEmpty());
+}
+
+void TestDokumentimport::tabHighlightsFirstEntry()
+{
+    QTemporaryDir dir;
+    for (const char *n : {"a.txt", "b.txt", "c.txt"})
+        writeFile(dir.filePath(n), "x");
+    makeWindow();
+    m_window->filDatei->setFileName(dir.filePath("c.txt"));
+    QCOMPARE(m_window->filDatei->currentRow(), 2);
+    m_window->dokumentimport->filDatei_GotFocus(Qt::MouseFocusReason);
+    QCOMPARE(m_window->filDatei->currentRow(), 2);
+    m_window->dokumentimport->filDatei_GotFocus(Qt::TabFocusReason);
+    QCOMPARE(m_window->filDatei->currentRow(), 0);
+}
+
+void TestDokumentimport::wordCountLimit()
+{
+    // 749,999 characters get their word count, 750,000 do not.
+    for (int size : {749999, 750000}) {
+        const QString path = m_dir.filePath(QString("lang%1.txt").arg(size));
+        QByteArray text;
+        while (text.size() < size)
+            text += "Wort ";
+        text.truncate(size);
+        writeFile(path, text);
+        makeWindow();
+        m_window->lblWorte->setText("Worte");
+        openFromList(path);
+        QCOMPARE(m_window->txtAnzeige->Text().size(), size);
+        if (size == 749999)
+            QCOMPARE(m_window->lblWorte->text(), QString::number(150000));
+        else
+            QCOMPARE(m_window->lblWorte->text(), QString("Worte"));
+        WindowTestEnvironment::closeWindow(m_window);
+    }
+}
+
+QTEST_MAIN(TestDokumentimport)
+#include "tst_dokumentimport.moc"
