@@ -9,6 +9,7 @@
 
 #include "app/frmlesen.h"
 #include "documents/rules/documentrules.h"
+#include "platform/cmdialog.h"
 #include "platform/filelists.h"
 #include "platform/msgbox.h"
 #include "platform/printcontrol.h"
@@ -30,6 +31,8 @@ void Dokumentausgabe::install()
         Text_drucken();
     });
     w->registerToolbarCommand(QStringLiteral("Drucken"), [this] { Text_drucken(); });
+    w->registerMenuCommand(QStringLiteral("mnuSpeichern"), [this] { Datei_speichern(); });
+    w->registerToolbarCommand(QStringLiteral("Speichern"), [this] { Datei_speichern(); });
 }
 
 bool writeWholeFile(const QString &path, const QByteArray &data, QString *reason)
@@ -75,7 +78,16 @@ bool Dokumentausgabe::saveAs(const QString &name, int filterIndex)
 
 void Dokumentausgabe::Datei_speichern()
 {
-    // Wired to the common dialog below.
+    // The file name and the filter index stay as the dialog's last use left them.
+    CommonDialog &dialog = w->CMDialog;
+    dialog.CancelError = true;
+    dialog.Flags = 0;
+    dialog.DialogTitle = QStringLiteral("VorkanoZET - Datei speichern");
+    dialog.Filter = kSaveDialogFilter;
+    dialog.DefaultExt = QStringLiteral("txt");
+    if (!dialog.ShowSave() || dialog.cancelled())
+        return;
+    saveAs(dialog.FileName, dialog.FilterIndex);
 }
 
 void Dokumentausgabe::Text_drucken()

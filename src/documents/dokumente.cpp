@@ -28,6 +28,7 @@ void frmLesen::Richtig_Pattern() { dokumentimport->Richtig_Pattern(); }
 void frmLesen::Aktuell() { dokumentimport->Aktuell(); }
 void frmLesen::Dokument_Verlauf() { dokumentverlauf->Dokument_Verlauf(); }
 void frmLesen::DOC_sichern() { dokumentverlauf->DOC_sichern(); }
+void frmLesen::Historie_mit_CMDialog() { dokumentverlauf->Historie_mit_CMDialog(CMDialog.FileName); }
 void frmLesen::Datei_speichern() { dokumentausgabe->Datei_speichern(); }
 
 } // namespace vk

@@ -13,6 +13,7 @@
 #include "app/globals.h"
 #include "documents/dokumentlesen.h"
 #include "documents/dokumentverlauf.h"
+#include "platform/cmdialog.h"
 #include "platform/converters.h"
 #include "platform/filelists.h"
 #include "platform/msgbox.h"
@@ -23,7 +24,6 @@ namespace vk
 
 namespace
 {
-std::function<QFont()> g_fontSource;
 
 const QString kNotFoundTitle = QStringLiteral("  Keine für Vorkano verwendbare Textdatei!");
 const QString kConverterMissing = QStringLiteral(
@@ -53,9 +53,19 @@ struct BusyGuard {
 
 Dokumentimport::Dokumentimport(frmLesen *window) : QObject(window), w(window) {}
 
-void Dokumentimport::setDialogFontSource(std::function<QFont()> source)
+QFont Dokumentimport::dialogFont() const
 {
-    g_fontSource = std::move(source);
+    const CommonDialog &d = w->CMDialog;
+    if (d.FontName.isEmpty()) // no font chosen or loaded yet: the field keeps its own
+        return w->txtAnzeige->document()->defaultFont();
+    QFont font(d.FontName);
+    if (d.FontSize > 0)
+        font.setPointSizeF(d.FontSize);
+    font.setBold(d.FontBold);
+    font.setUnderline(d.FontUnderline);
+    font.setStrikeOut(d.FontStrikethru);
+    font.setItalic(d.FontItalic);
+    return font;
 }
 
 void Dokumentimport::install()
@@ -67,6 +77,8 @@ void Dokumentimport::install()
     connect(w->filDatei, &FileListBox::KeyPress, this, &Dokumentimport::filDatei_KeyPress);
     connect(w->filDatei, &FileListBox::GotFocus, this, &Dokumentimport::filDatei_GotFocus);
     Richtig_Pattern();
+    w->registerMenuCommand(QStringLiteral("mnOeffnen"), [this] { Alle_Dateien_oeffnen(); });
+    w->registerToolbarCommand(QStringLiteral("Öffnen"), [this] { Alle_Dateien_oeffnen(); });
 }
 
 void Dokumentimport::Richtig_Pattern()
@@ -136,7 +148,7 @@ void Dokumentimport::clearFailure()
 void Dokumentimport::setFieldText(const QString &text)
 {
     // The text goes in in the dialog's font, so the closing steps need not touch a large document again.
-    const QFont font = g_fontSource ? g_fontSource() : w->txtAnzeige->document()->defaultFont();
+    const QFont font = dialogFont();
     QTextCharFormat format;
     format.setFont(font, QTextCharFormat::FontPropertiesAll);
     w->txtAnzeige->document()->setDefaultFont(font);
@@ -202,7 +214,58 @@ void Dokumentimport::Datei_oeffnen()
 
 void Dokumentimport::Alle_Dateien_oeffnen()
 {
-    // Wired to the common dialog below.
+    if (m_busy)
+        return;
+    CommonDialog &dialog = w->CMDialog;
+    dialog.CancelError = true;
+    dialog.DialogTitle = QStringLiteral("VorkanoZET - Datei öffnen");
+    dialog.FilterIndex = 1;
+    dialog.Flags = 0;
+    dialog.Filter = openDialogFilter(Word_vorhanden);
+    dialog.ShowOpen();
+    // A Cancel ends the command: no earlier name is opened again.
+    if (dialog.cancelled())
+        return;
+
+    m_busy = true;
+    const BusyGuard guard{this, m_busy};
+    QPointer<frmLesen> alive(w);
+    clearFailure();
+    m_tempMade = false;
+    m_fontApplied = false;
+    const QString name = dialog.FileName;
+    w->Historie_mit_CMDialog();
+    if (name.size() < 6) {
+        closingSteps(4);
+        return;
+    }
+    if (!Word_vorhanden && name.endsWith(QLatin1String("doc")))
+        return;
+    w->mnuStop_Click(1);
+    w->Dokumentreset();
+    w->txtAnzeige->setText(QString());
+
+    const DocType type = dialogImportType(name);
+    switch (type) {
+    case DocType::Word:
+        if (importWord(name, false))
+            closingSteps();
+        return;
+    case DocType::Pdf:
+        importPdf(name, false);
+        return;
+    default:
+        break;
+    }
+    if (!importText(name, type, false))
+        return;
+    // Failures of these types go unreported, except a file that is there but was refused (a pipe, a
+    // device, a folder, a file too large): that is said, so it is not taken for an empty document.
+    if (m_failure == Failure::NotOpen && QFileInfo::exists(name))
+        MsgBox(w, QStringLiteral("Die Textdatei konnte nicht geladen werden. ") + QStringLiteral("Grund: ") +
+                      m_failureText);
+    clearFailure();
+    closingSteps();
 }
 
 bool Dokumentimport::importText(const QString &path, DocType type, bool disableList)

@@ -47,9 +47,6 @@ public:
     // An import is running (its converter or its file read is being waited for).
     bool isBusy() const { return m_busy; }
 
-    // The font the field gets after an import (the dialog's font values).
-    static void setDialogFontSource(std::function<QFont()> source);
-
 private:
     enum class Failure { None, NotOpen, Other };
     void remember(Failure kind, const QString &description);
@@ -61,6 +58,8 @@ private:
     void check(const QString &path);
     void closingSteps(int fromStep = 1);
     void setFieldText(const QString &text);
+    // The font the field gets after an import: the common dialog's font values.
+    QFont dialogFont() const;
 
     frmLesen *w;
     bool m_busy = false;

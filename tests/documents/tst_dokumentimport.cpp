@@ -157,10 +157,9 @@ void TestDokumentimport::rtfArrivesAsPlainText()
     const QString path = m_dir.filePath("fett.rtf");
     writeFile(path, "{\\rtf1\\ansi{\\fonttbl{\\f0 Courier New;}}\\f0\\fs48\\b Fett\\b0  und gro\\'df\\par}");
     makeWindow();
-    QFont dialogFont("DejaVu Serif", 14);
-    Dokumentimport::setDialogFontSource([dialogFont] { return dialogFont; });
+    m_window->CMDialog.FontName = "DejaVu Serif";
+    m_window->CMDialog.FontSize = 14;
     openFromList(path);
-    Dokumentimport::setDialogFontSource(nullptr);
     QCOMPARE(m_window->txtAnzeige->Text(), QString("Fett und groß"));
     m_window->txtAnzeige->setSelStart(1);
     QVERIFY(!m_window->txtAnzeige->SelBold());
