@@ -525,6 +525,7 @@ bool frmLesen::loadCharacters()
         peedy = Agent1->Characters().Load(QStringLiteral("peedy"), QStringLiteral("peedy.acs"));
         stage = MikuStage;
         miku = Agent2->Characters().Load(QStringLiteral("Miku"), QStringLiteral("Miku.acs"));
+        connect(Agent1, &AgentControl::AudioOutputStatusChanged, this, &frmLesen::AudioOutputStatusChanged);
         for (AgentControl *control : {Agent1, Agent2}) {
             connect(control, &AgentControl::Click, this, [this] {
                 if (menuItem("mnuPause")->isEnabled())

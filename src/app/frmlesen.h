@@ -178,6 +178,10 @@ public:
     static void setQuitWhenUnloaded(bool quit);
     bool loadFailed() const { return m_loadFailed; }
 
+signals:
+    // Agent1's audio status changed (every change, also of a request that makes no sound).
+    void AudioOutputStatusChanged(int status);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

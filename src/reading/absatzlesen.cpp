@@ -19,6 +19,7 @@ Absatzlesen::Absatzlesen(frmLesen *window)
     // The window starts with the split of two blanks: three empty entries.
     Absatz_Liste = QStringList{QString(), QString(), QString()};
     connect(&m_clock, &ReadingClock::change, this, &Absatzlesen::cmdAbsatz_Click);
+    connect(window, &frmLesen::AudioOutputStatusChanged, &m_clock, &ReadingClock::report);
 }
 
 void Absatzlesen::install()

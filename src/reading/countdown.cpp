@@ -66,6 +66,7 @@ Countdownlesen::Countdownlesen(frmLesen *window)
     : QObject(window), w(window), m_clock([window] { return window->AudioOutputStatus(); })
 {
     connect(&m_clock, &ReadingClock::change, this, &Countdownlesen::cmdText_LEERLESEN_Click);
+    connect(window, &frmLesen::AudioOutputStatusChanged, &m_clock, &ReadingClock::report);
 }
 
 void Countdownlesen::install()

@@ -29,7 +29,22 @@ void ReadingClock::setLabel(const QString &text)
 
 void ReadingClock::tick()
 {
+    if (m_pendingReports > 0)
+        return;
     setLabel(QString::number(m_status ? m_status() : 0));
+}
+
+void ReadingClock::report(int status)
+{
+    ++m_pendingReports;
+    QMetaObject::invokeMethod(
+        this,
+        [this, status] {
+            --m_pendingReports;
+            if (m_timer.isActive())
+                setLabel(QString::number(status));
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace vk

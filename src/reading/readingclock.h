@@ -1,7 +1,9 @@
 #pragma once
 // The clock of a timed reading mode: every 50 ms the audio status is copied into the clock's label
 // text; the label announces a change only when the text really changes, so the mode's step runs once
-// per change of the status, not once per tick.
+// per change of the status, not once per tick. The character server also reports each change of the
+// status (report()): a request with nothing to say starts and ends between two ticks, and only the
+// report lets the label see it.
 
 #include <QObject>
 #include <QTimer>
@@ -29,6 +31,12 @@ public:
     // One tick: the status into the label.
     void tick();
 
+    // The character server reports that the status is now `status`. While the clock runs, the label
+    // takes every reported value in order, once the handler running now has returned (a stop inside a
+    // step must not start the next step inside it). A tick waits until the reports are through, so a
+    // sampled value never overtakes an older report.
+    void report(int status);
+
 signals:
     void change();
 
@@ -36,6 +44,7 @@ private:
     std::function<int()> m_status;
     QTimer m_timer;
     QString m_label = QStringLiteral("0");
+    int m_pendingReports = 0;
 };
 
 } // namespace vk

@@ -54,6 +54,7 @@ Satzlesen::Satzlesen(frmLesen *window)
       m_clock(new ReadingClock([window] { return window->AudioOutputStatus(); }, this))
 {
     connect(m_clock, &ReadingClock::change, this, &Satzlesen::cmdDauerlesen_Click);
+    connect(window, &frmLesen::AudioOutputStatusChanged, m_clock, &ReadingClock::report);
 }
 
 void Satzlesen::install()
@@ -141,7 +142,9 @@ void Satzlesen::cmdDauerlesen_Click()
     }
     RichTextBox *f = w->txtAnzeige;
     Satzende_Pos = f->SelStart();
+    m_stepping = true;
     Satz_lesen();
+    m_stepping = false;
     f->setSelStart(int(Satzende_Pos));
     w->Cursor_Peedy();
 }
@@ -187,9 +190,13 @@ void Satzlesen::Satzende(const QString &TempText)
     Satzanfang_Pos = double(sentence.scanStart);
     Satzende_Pos = double(sentence.endPos);
 
+    // A text of one character is found again from the caret behind it: continuous reading ends
+    // there instead of reading it for ever.
+    const bool again = m_stepping && qsizetype(sentence.selStart) == m_lastSentenceStart;
     f->setSelStart(int(sentence.selStart));
     f->setSelLength(int(sentence.selLength));
-    if (f->textCursor().hasSelection()) {
+    if (f->textCursor().hasSelection() && !again) {
+        m_lastSentenceStart = sentence.selStart;
         f->setFocus();
         AgentCharacter *speaker = w->activeSpeaker();
         if (speaker && !speaker->Activate())

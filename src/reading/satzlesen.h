@@ -75,6 +75,10 @@ private:
 
     frmLesen *w;
     ReadingClock *m_clock = nullptr;
+    // Where the sentence spoken last began, and whether the step of continuous reading is looking
+    // for the next one.
+    qsizetype m_lastSentenceStart = -1;
+    bool m_stepping = false;
 };
 
 } // namespace vk

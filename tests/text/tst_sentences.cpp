@@ -142,6 +142,11 @@ void TestSentences::continuousReading_data()
     QTest::newRow("caret at the end") << u"Ein Satz."_qs << qsizetype(9) << QStringList{};
     QTest::newRow("caret in the middle")
         << u"Eins. Zwei. Drei."_qs << qsizetype(5) << QStringList{u" Zwei. "_qs, u" Drei."_qs};
+    // Blanks and line breaks left after the last sentence end the text; they would make no sound.
+    QTest::newRow("text ends in a line break")
+        << u"Satz eins. Satz zwei.\r\n"_qs << qsizetype(0) << QStringList{u"Satz eins."_qs, u" Satz zwei.\r"_qs};
+    QTest::newRow("only blanks after the caret") << u"Hallo Welt.   "_qs << qsizetype(11) << QStringList{};
+    QTest::newRow("blank lines after the caret") << u"Eins.\r\n \r\n"_qs << qsizetype(5) << QStringList{};
 }
 
 void TestSentences::continuousReading()

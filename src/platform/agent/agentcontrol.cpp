@@ -17,7 +17,11 @@ QString &overrideDir()
 }
 } // namespace
 
-AgentControl::AgentControl(QObject *parent) : QObject(parent), m_characters(this) {}
+AgentControl::AgentControl(QObject *parent) : QObject(parent), m_characters(this)
+{
+    connect(&SpeechEngine::instance(), &SpeechEngine::statusChanged, this,
+            &AgentControl::AudioOutputStatusChanged);
+}
 
 AgentControl::~AgentControl()
 {

@@ -51,6 +51,9 @@ signals:
     void Click(const QString &characterId, int button, int shift, int x, int y);
     void DblClick(const QString &characterId, int button, int shift, int x, int y);
     void Shown(const QString &characterId, int cause);
+    // AudioOutputStatus() changed. Sent for every change, also for a request that starts and ends
+    // within a few milliseconds, so whoever waits for the end of speech cannot miss it.
+    void AudioOutputStatusChanged(int status);
 
 private:
     AgentCharacters m_characters;

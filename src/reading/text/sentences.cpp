@@ -82,7 +82,13 @@ Sentence findSentence(QStringView text, qsizetype caret)
     qsizetype selStart = std::min(s, len);
     if (selStart == 1)
         selStart = 0;
-    const qsizetype selLength = std::clamp<qsizetype>(end - s + 1, 0, len - selStart);
+    qsizetype selLength = std::clamp<qsizetype>(end - s + 1, 0, len - selStart);
+    // Blanks and line breaks after the last sentence are the end of the text: speaking them would
+    // make no sound.
+    const QStringView selected = text.sliced(selStart, selLength);
+    if (std::all_of(selected.begin(), selected.end(),
+                    [](QChar c) { return c == u' ' || c == u'\r' || c == u'\n'; }))
+        selLength = 0;
     sentence.selStart = selStart;
     sentence.selLength = selLength;
     sentence.endPos = selLength == 0 ? 0 : end;

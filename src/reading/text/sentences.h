@@ -43,8 +43,8 @@ struct Sentence {
 // (normally SelStart). The scan starts at 1-based s = caret, or 1 for caret 0: with the last character
 // before the caret. The selection runs from the caret through the blank or CR after the punctuation;
 // when the scan starts at position 1 (caret 0 or 1) it runs from the first character through the
-// punctuation. At the end of the text the result is empty with endPos 0: the window puts the caret to 0
-// and ends continuous reading.
+// punctuation. At the end of the text, and when all that is left holds only blanks and line breaks,
+// the result is empty with endPos 0: the window puts the caret to 0 and ends continuous reading.
 // Reading sentence after sentence (caret := endPos each time) is linear in the length of the text.
 Sentence findSentence(QStringView text, qsizetype caret);
 
