@@ -158,6 +158,8 @@ private slots:
     void background();
     void malformed_data();
     void malformed();
+    void formattingSurvivesWriter_data();
+    void formattingSurvivesWriter();
     void fuzz();
     void fileRoundTrip_data();
     void fileRoundTrip();
@@ -463,6 +465,30 @@ void TestRtf::malformed()
         QVERIFY(!error.isEmpty());
         QCOMPARE(doc.toPlainText(), QStringLiteral("unverändert")); // untouched on failure
     }
+}
+
+// Inputs where the writer once lost what the reader had read (found by tests/rtf/fuzz).
+void TestRtf::formattingSurvivesWriter_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("white space in font name")
+        << QByteArray("{\\rtf1{\\fonttbl{\\f0\tSans\tSerif\\u8232?X;}}\\f0 a}")
+        << QStringLiteral("<align 1>[Sans Serif X/12]a");
+    QTest::newRow("half-point size") << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}}\\fs1 a\\fs2 b}")
+                                     << QStringLiteral("<align 1>[Arial/0.5]a[Arial/1]b");
+}
+
+void TestRtf::formattingSurvivesWriter()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, expected);
+    QTextDocument doc;
+    QVERIFY(readRtf(rtf, &doc));
+    QCOMPARE(describe(doc), expected);
+    QTextDocument again;
+    QVERIFY(readRtf(writeRtf(&doc), &again));
+    QCOMPARE(describe(again), expected);
 }
 
 // Random damage to valid files must never crash, hang or put control bytes into the text; whatever is read

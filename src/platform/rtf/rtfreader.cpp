@@ -470,7 +470,7 @@ void Parser::appendText(QStringView text)
                 m_fontEntry = -1;
                 m_fontCharset = 0;
             } else if (m_fontName.size() < 256) {
-                m_fontName.append(c);
+                m_fontName.append(c.isSpace() ? u' ' : c); // a tab or line break in a name is a blank
             }
         }
         return;

@@ -119,7 +119,7 @@ ResolvedFormat resolve(const QTextCharFormat &fmt, const QFont &defaultFont)
     qreal pt = fmt.hasProperty(QTextFormat::FontPointSize) ? fmt.fontPointSize() : defaultFont.pointSizeF();
     if (pt <= 0) // a pixel-sized default font
         pt = 12;
-    r.halfPoints = std::clamp(int(std::lround(pt * 2)), 2, 3276);
+    r.halfPoints = std::clamp(int(std::lround(pt * 2)), 1, 3276); // the sizes \fs can hold
     r.bold = fmt.hasProperty(QTextFormat::FontWeight) ? fmt.fontWeight() > QFont::Medium : defaultFont.bold();
     r.italic = fmt.hasProperty(QTextFormat::FontItalic) ? fmt.fontItalic() : defaultFont.italic();
     r.underline =
