@@ -474,6 +474,7 @@ void frmLesen::Form_Load()
 
     QString temp = QDir::tempPath();
     lblPathTEMP->setText(QFileInfo(temp).isDir() ? temp : QString());
+    Tipps_zeigen();
 
     // Title marquee.
     setWindowTitle(QString());
@@ -687,6 +688,7 @@ void frmLesen::installCommands()
         ZW_Woerter();
     });
     registerMenuCommand("mnuStop(9)", [this] { mnuStop_Click(1); });
+    installWindowCommands();
 
     // Toolbar keys of the edit commands.
     registerToolbarCommand("Neu", [this] {
@@ -848,6 +850,7 @@ void frmLesen::Form_Unload()
     tmrLaufschrift.stop();
     if (m_help)
         m_help->close();
+    unloadWindows();
     if (m_start)
         m_start->deleteLater();
     try {

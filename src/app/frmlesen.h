@@ -53,6 +53,7 @@ public:
     void setStartWindow(frmStart *start) { m_start = start; }
 
     // --- public members of the window ---
+    QString Tageszeit() const; // "Morgen", "Tag" or "Abend" (app/hilfsprozeduren.cpp)
     void Zeichenzaehlen();
     // Words, lines and reading time (reading/woerter.cpp).
     QString Anzahl_W(const QString &text) const;
@@ -198,6 +199,11 @@ private:
     void failLoad(int which, int number, const QString &description);
     void installCommands();
     void installDocuments();
+    // Find, tips, about and acknowledgements windows (app/hilfsfenster.cpp).
+    void installWindowCommands();
+    void Suchfenster_zeigen();
+    void Tipps_zeigen();
+    void unloadWindows();
     void farewell();
     void stopBothCharacters();
     void Zwischenablage_einfuegen();

@@ -1,0 +1,41 @@
+#include "app/datediff.h"
+
+#include <cstdlib>
+
+namespace vk
+{
+
+void DateDiffValues(const QDateTime &first, const QDateTime &second, int &days, int &hours, int &minutes,
+                    int &seconds)
+{
+    // Whole seconds, as the clock parts of a date value are read.
+    const qint64 ms = first.msecsTo(second);
+    const qint64 s = (ms >= 0 ? ms + 500 : ms - 500) / 1000;
+    days = int(s / 86400);
+    // A negative date value still has a positive time of day.
+    const qint64 rest = std::llabs(s % 86400);
+    hours = int(rest / 3600);
+    minutes = int(rest % 3600 / 60);
+    seconds = int(rest % 60);
+}
+
+qint64 DateDiffParts(const QDateTime &from, const QDateTime &to, qint64 *weeks, qint64 *days, qint64 *hours,
+                     qint64 *minutes, qint64 *seconds)
+{
+    qint64 s = from.secsTo(to.isValid() ? to : QDateTime::currentDateTime());
+    const std::pair<qint64 *, qint64> parts[] = {
+        {weeks, 604800}, {days, 86400}, {hours, 3600}, {minutes, 60}};
+    for (const auto &[part, unit] : parts) {
+        if (!part)
+            continue;
+        *part = s / unit;
+        s %= unit;
+    }
+    if (seconds) {
+        *seconds = s;
+        return 0;
+    }
+    return s;
+}
+
+} // namespace vk
