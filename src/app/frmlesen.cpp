@@ -788,9 +788,9 @@ void frmLesen::setChkDauerlesen(bool ticked)
 
 void frmLesen::cmdEnde_Click()
 {
-    stopBothCharacters();
-    setChkDauerlesen(false);
-    Dauerlesen_aktiv = false;
+    // The full stop: no reading mode may start speech again during the exit delay.
+    m_exitCommand = true;
+    ALLES_STOP();
     Timer2.start();
 }
 
@@ -799,9 +799,8 @@ void frmLesen::MenuDatei_Click(int index)
     Countdown_Stop();
     if (index != 1)
         return;
-    stopBothCharacters();
-    setChkDauerlesen(false);
-    Dauerlesen_aktiv = false;
+    m_exitCommand = true;
+    ALLES_STOP();
     Timer2.start();
     // Goodbye from the active speaker; queued, the window unloads meanwhile.
     try {
@@ -853,6 +852,9 @@ void frmLesen::Form_Unload()
     unloadWindows();
     if (m_start)
         m_start->deleteLater();
+    // Closed without an exit command (the close box): all reading and speech end with the window.
+    if (!m_exitCommand)
+        ALLES_STOP();
     try {
         if (peedy)
             peedy->Hide();

@@ -222,6 +222,7 @@ private:
     QPointer<HelpWindow> m_help;
     bool m_chkDauerlesen = false;
     bool m_unloaded = false;
+    bool m_exitCommand = false; // an exit command has stopped everything and queued its goodbye
     bool m_loadFailed = false;
 };
 
