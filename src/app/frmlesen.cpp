@@ -36,6 +36,7 @@
 #include "platform/settingsstore.h"
 #include "reading/absatzlesen.h"
 #include "reading/countdown.h"
+#include "reading/optionenfenster.h"
 #include "reading/satzlesen.h"
 #include "reading/sprachen.h"
 #include "reading/unsichtbar.h"
@@ -689,6 +690,7 @@ void frmLesen::installCommands()
     });
     registerMenuCommand("mnuStop(9)", [this] { mnuStop_Click(1); });
     installWindowCommands();
+    registerMenuCommand("mnuOptionen", [this] { mnuOptionen_Click(this); });
 
     // Toolbar keys of the edit commands.
     registerToolbarCommand("Neu", [this] {
@@ -714,6 +716,7 @@ void frmLesen::installCommands()
     registerToolbarCommand("Einfügen", [this] { Zwischenablage_einfuegen(); });
     registerToolbarCommand("Lesezeit", [this] { Text_Woerter(); });
     registerToolbarCommand("Stop", [this] { mnuStop_Click(1); });
+    registerToolbarCommand("Einstellungen", [this] { mnuOptionen_Click(this); });
 
     connect(cmdStop, &QPushButton::clicked, this, [this] { ALLES_STOP(); });
     cmdStop->setEnabled(true);
