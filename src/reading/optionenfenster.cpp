@@ -317,6 +317,12 @@ void OptionenFenster::refresh()
     vsbVolume->setValue(o.vsbVolume());
 }
 
+void OptionenFenster::showEvent(QShowEvent *event)
+{
+    frmOptionen().Form_Activate(); // every showing reloads the stored values
+    QWidget::showEvent(event);
+}
+
 void OptionenFenster::cmdFertig_Click()
 {
     hide(); // nothing is saved or reloaded by hiding
@@ -324,12 +330,14 @@ void OptionenFenster::cmdFertig_Click()
 
 void OptionenFenster::focusWindowChanged(QWindow *focused)
 {
-    if (!isVisible() || !focused)
+    if (!focused)
         return; // another program became active: that does not count
-    if (focused == windowHandle())
-        frmOptionen().Form_Activate();
-    else
+    if (focused == windowHandle()) {
+        if (isVisible()) // the showing itself has reloaded already
+            frmOptionen().Form_Activate();
+    } else if (isVisible()) {
         hide();
+    }
 }
 
 void mnuOptionen_Click(frmLesen *w)

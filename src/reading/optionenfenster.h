@@ -41,6 +41,9 @@ public:
     QSlider *vsbVolume = nullptr;
     QPushButton *cmdFertig = nullptr;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     QWidget *buildCharacterTab(bool peedy);
     QWidget *buildOptionalTab();

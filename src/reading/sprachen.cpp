@@ -26,9 +26,11 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_window->lblSprache && event->type() == QEvent::MouseMove)
+        if (watched == m_window->lblSprache && event->type() == QEvent::MouseMove) {
             lblSprache_MouseMove(m_window);
-        else if (watched == m_window->Combo1 && event->type() == QEvent::FocusIn)
+            return true; // taken here: the move must not reach the background, which hides the list
+        }
+        if (watched == m_window->Combo1 && event->type() == QEvent::FocusIn)
             Combo1_GotFocus(m_window);
         else if (watched == m_window->Combo1 && event->type() == QEvent::FocusOut)
             Combo1_Validate(m_window);
