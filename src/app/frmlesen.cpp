@@ -202,6 +202,9 @@ void frmLesen::buildControls()
         Combo1->setVisible(false);
         Markierter_Text = txtAnzeige->SelText();
     });
+    // The move event comes before the field has updated its selection; every selection change
+    // (mouse, keyboard, select all) refreshes the buffer once the field has it.
+    connect(txtAnzeige, &QTextEdit::selectionChanged, this, [this] { Markierter_Text = txtAnzeige->SelText(); });
 
     dirVerzeichnis = new DirListBox(central);
     dirVerzeichnis->setGeometry(m_spec.dirVerzeichnis);
