@@ -23,11 +23,14 @@
 #include <QToolBar>
 #include <QUrl>
 
+#include "app/fenstereinstellungen.h"
 #include "app/frmstart.h"
 #include "app/globals.h"
 #include "app/helpwindow.h"
 #include "app/menustates.h"
+#include "app/schriftart.h"
 #include "platform/agent/agentcontrol.h"
+#include "platform/controlcolors.h"
 #include "platform/filelists.h"
 #include "platform/icons.h"
 #include "platform/installation.h"
@@ -180,7 +183,7 @@ void frmLesen::buildControls()
     picAnzeige->setFrameShape(m_spec.picBorder ? QFrame::Box : QFrame::NoFrame);
     picAnzeige->setAutoFillBackground(true);
     picAnzeige->setStyleSheet(
-        QStringLiteral("QFrame#picAnzeige { background: %1; }").arg(bgr(0x80FFFF).name()));
+        QStringLiteral("QFrame#picAnzeige { background: %1; }").arg(bgr(8454143).name()));
     picAnzeige->installEventFilter(this);
 
     txtAnzeige = new RichTextBox(picAnzeige);
@@ -188,10 +191,10 @@ void frmLesen::buildControls()
     txtAnzeige->setGeometry(m_spec.txtAnzeige);
     txtAnzeige->setStyleSheet(QString());
     {
-        QFont f(QStringLiteral("Arial"));
-        f.setPointSize(12);
-        txtAnzeige->document()->setDefaultFont(f);
-        txtAnzeige->setBackColor(Qt::white);
+        QFont f(m_spec.textFontName);
+        f.setPointSizeF(m_spec.textFontSize);
+        setFieldFont(txtAnzeige, f);
+        txtAnzeige->setBackColor(bgr(8454143));
         QPalette p = txtAnzeige->palette();
         p.setColor(QPalette::Text, Qt::black);
         txtAnzeige->setPalette(p);
@@ -208,11 +211,12 @@ void frmLesen::buildControls()
 
     dirVerzeichnis = new DirListBox(central);
     dirVerzeichnis->setGeometry(m_spec.dirVerzeichnis);
-    dirVerzeichnis->setStyleSheet(QStringLiteral("QListWidget { background: black; color: yellow; }"));
+    setBackColor(dirVerzeichnis, 0);
+    setForeColor(dirVerzeichnis, 65535);
     filDatei = new FileListBox(central);
     filDatei->setGeometry(m_spec.filDatei);
-    filDatei->setStyleSheet(
-        QStringLiteral("QListWidget { background: %1; color: white; }").arg(bgr(0x800000).name()));
+    setBackColor(filDatei, 4194304);
+    setForeColor(filDatei, 16777215);
     connect(dirVerzeichnis, &DirListBox::Change, this, [this] { filDatei->setPath(dirVerzeichnis->Path()); });
     filDatei->setPath(dirVerzeichnis->Path());
 
@@ -285,6 +289,10 @@ void frmLesen::buildControls()
     Timer3.start();
     tmrLaufschrift.setInterval(100);
     connect(&tmrLaufschrift, &QTimer::timeout, this, &frmLesen::tmrLaufschrift_Timer);
+    Timer5.setInterval(1000);
+    Timer5.setSingleShot(true);
+    connect(&Timer5, &QTimer::timeout, this, &frmLesen::Timer5_Timer);
+    Timer5.start();
     Timer2.setInterval(500);
     Timer2.setSingleShot(false);
     connect(&Timer2, &QTimer::timeout, this, [this] {
@@ -393,7 +401,8 @@ void frmLesen::buildToolbar()
     driveBox->setFixedSize(twips(3120), twips(360));
     drvLaufwerk = new DriveListBox(driveBox);
     drvLaufwerk->setGeometry(twips(53), 1, twips(3000), twips(315));
-    drvLaufwerk->setStyleSheet(QStringLiteral("QComboBox { background: white; color: black; }"));
+    setBackColor(drvLaufwerk, 16777215);
+    setForeColor(drvLaufwerk, 0);
     drvLaufwerk->setDrive(dirVerzeichnis->Path());
     connect(drvLaufwerk, &DriveListBox::Change, this,
             [this] { dirVerzeichnis->setPath(drvLaufwerk->Drive()); });
@@ -479,6 +488,7 @@ void frmLesen::Form_Load()
     QString temp = QDir::tempPath();
     lblPathTEMP->setText(QFileInfo(temp).isDir() ? temp : QString());
     Tipps_zeigen();
+    Schriftdialog_vorbelegen(this);
 
     // Title marquee.
     setWindowTitle(QString());
@@ -488,10 +498,8 @@ void frmLesen::Form_Load()
     Laufschrift_Pos = 1;
     tmrLaufschrift.start();
 
-    // The options, then the saved speaker.
-    frmOptionen().Form_Load();
-    frmOptionen().setOptMann(GetSettingBool(kOptions, QStringLiteral("17"), true));
-    frmOptionen().setOptFrau(GetSettingBool(kOptions, QStringLiteral("18"), false));
+    // The options, the window settings and the kept text.
+    Einstellungen_laden();
 
     filDatei->setPattern(QStringLiteral("*.txt;*.rtf;*.doc;*.htm;*.html;*.pdf"));
 
@@ -588,6 +596,26 @@ void frmLesen::failLoad(int which, int number, const QString &description)
     else
         QMetaObject::invokeMethod(
             qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+}
+
+void frmLesen::Einstellungen_laden()
+{
+    vk::Einstellungen_laden(this);
+}
+
+void frmLesen::Speichern_der_Einstellungen()
+{
+    vk::Speichern_der_Einstellungen(this);
+}
+
+void frmLesen::Fontset_aufrufen()
+{
+    vk::Fontset_aufrufen(this);
+}
+
+void frmLesen::Timer5_Timer()
+{
+    vk::Timer5_Timer(this);
 }
 
 void frmLesen::Zeichenzaehlen()
@@ -694,6 +722,11 @@ void frmLesen::installCommands()
     registerMenuCommand("mnuStop(9)", [this] { mnuStop_Click(1); });
     installWindowCommands();
     registerMenuCommand("mnuOptionen", [this] { mnuOptionen_Click(this); });
+    registerMenuCommand("mnuFontset", [this] {
+        mnuStop_Click(1);
+        Fontset_aufrufen();
+    });
+    registerToolbarCommand("Fontset", [this] { Fontset_aufrufen(); });
 
     // Toolbar keys of the edit commands.
     registerToolbarCommand("Neu", [this] {
@@ -850,6 +883,8 @@ void frmLesen::Form_Unload()
     if (m_unloaded)
         return;
     m_unloaded = true;
+    Timer5.stop();
+    Speichern_der_Einstellungen();
     Timer1.stop();
     Timer3.stop();
     tmrLaufschrift.stop();

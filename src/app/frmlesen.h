@@ -62,6 +62,12 @@ public:
     void ZW_Woerter();
     void Zeilennummer();
 
+    // Window settings, kept text and the text field's font (app/fenstereinstellungen.cpp, schriftart.cpp).
+    void Einstellungen_laden();
+    void Speichern_der_Einstellungen();
+    void Fontset_aufrufen();
+    void Timer5_Timer();
+
     // Speaking procedures, speaker and stopping (reading/sprechen.cpp).
     void Mann();
     void Mann2();

@@ -87,6 +87,9 @@ LayoutSpec makeMaxi()
     s.picAnzeige = twipsRect(3120, 740, 12135, 9855);
     s.picBorder = true;
     s.txtAnzeige = twipsRect(360, 200, 11660, 9295);
+    s.textFontName = "Times New Roman";
+    s.textFontSize = 20.25;
+    s.defaultFontSize = 20;
     s.dirVerzeichnis = twipsRect(53, 740, 3000, 3015);
     s.filDatei = twipsRect(60, 3785, 3000, 6810);
     s.lblCopyright = twipsRect(53, 390, 3000, 315);
@@ -129,6 +132,9 @@ LayoutSpec makeMidi()
     s.picAnzeige = twipsRect(3115, 740, 8780, 7460);
     s.picBorder = false;
     s.txtAnzeige = twipsRect(345, 120, 8345, 6950);
+    s.textFontName = "Arial";
+    s.textFontSize = 14.25;
+    s.defaultFontSize = 14;
     s.filDatei = twipsRect(53, 3785, 3000, 4410);
     s.lblUhrzeit = twipsRect(4170, 390, 1095, 315);
     s.lblSprecher = twipsRect(5300, 390, 1125, 315);

@@ -26,7 +26,10 @@ struct LayoutSpec {
     QSize window;     // outer size in pixels
     QRect picAnzeige; // text frame
     bool picBorder;
-    QRect txtAnzeige; // text field, inside the frame
+    QRect txtAnzeige;     // text field, inside the frame
+    QString textFontName; // the text field's font as designed
+    double textFontSize;
+    int defaultFontSize; // font size when the settings hold none ("Options" key "8")
     QRect dirVerzeichnis, filDatei;
     // Status fields.
     QRect lblCopyright, lblDatum, lblUhrzeit, lblSprecher, lblSprache, lblZeichen, lblWorte, lblLesezeit;

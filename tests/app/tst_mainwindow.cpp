@@ -8,6 +8,7 @@
 #include <QToolBar>
 #include <QtTest>
 
+#include "../reading/windowtest.h"
 #include "app/frmlesen.h"
 #include "app/globals.h"
 #include "platform/richtextbox.h"
@@ -18,7 +19,7 @@ class TestMainWindow : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void initTestCase() { m_env.setUp(); }
     void layoutTable_data();
     void layoutTable();
     void marqueeFillsCaption();
@@ -26,6 +27,9 @@ private slots:
     void aboutLineCycles();
     void exitButtonUnloadsAfterDelay();
     void helpOpens();
+
+private:
+    WindowTestEnvironment m_env;
 };
 
 void TestMainWindow::layoutTable_data()
@@ -62,8 +66,8 @@ void TestMainWindow::layoutTable()
     QCOMPARE(w.menuItem("menuInfo(2)")->shortcut().toString(), info);
     QCOMPARE(w.menuItem("mnuStop(9)")->text().size(), 31);
     // Every status field lies inside the window, and the text field inside its frame.
-    for (QLabel *l :
-         {w.lblDatum, w.lblUhrzeit, w.lblSprecher, static_cast<QLabel *>(w.lblSprache), w.lblZeichen, w.lblWorte, w.lblLesezeit})
+    for (QLabel *l : {w.lblDatum, w.lblUhrzeit, w.lblSprecher, static_cast<QLabel *>(w.lblSprache),
+                      w.lblZeichen, w.lblWorte, w.lblLesezeit})
         QVERIFY(w.centralWidget()->rect().contains(l->geometry()));
     QVERIFY(w.picAnzeige->rect().contains(w.txtAnzeige->geometry()));
     QVERIFY(w.lblDatum->text().startsWith(' '));

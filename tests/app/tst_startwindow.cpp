@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "../reading/windowtest.h"
 #include "app/frmlesen.h"
 #include "app/frmstart.h"
 #include "app/globals.h"
@@ -31,14 +32,14 @@ private slots:
     void staleSocketDoesNotBlock();
 
 private:
-    QTemporaryDir m_sys;
+    WindowTestEnvironment m_env;
 };
 
 void TestStartWindow::initTestCase()
 {
     // An empty system folder and no installers on PATH: the check runs and skips every installer.
-    qputenv("VORKANO_SYSTEM_DIR", m_sys.path().toUtf8());
-    QStandardPaths::setTestModeEnabled(true);
+    // Settings and the kept text live in temporary folders; the exit dialog is cancelled.
+    m_env.setUp();
 }
 
 void TestStartWindow::preselection_data()
@@ -216,7 +217,6 @@ void TestStartWindow::staleSocketDoesNotBlock()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("VORKANO_INSTANCE_NAME", name);
-    env.insert("VORKANO_SYSTEM_DIR", m_sys.path());
     first.setProcessEnvironment(env);
     first.start(VORKANO_EXE, {});
     QVERIFY(first.waitForStarted());

@@ -81,6 +81,7 @@ void TestAbsatzlesen::cleanup()
 frmLesen *TestAbsatzlesen::makeWindow(const QString &text, int caret)
 {
     m_window = new frmLesen(Layout::Maxi);
+    m_window->Timer5.stop(); // the restore one second after the load would move the caret
     m_window->show();
     m_window->txtAnzeige->setText(text);
     m_window->txtAnzeige->setSelStart(caret);

@@ -93,6 +93,7 @@ void TestCountdown::waitIdle()
 frmLesen *TestCountdown::makeWindow(const QString &text, Layout layout)
 {
     m_window = new frmLesen(layout);
+    m_window->Timer5.stop(); // the restore one second after the load would move the caret
     m_window->show();
     m_window->txtAnzeige->setText(text);
     waitIdle(); // the greeting Show of the speaker

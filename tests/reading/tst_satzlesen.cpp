@@ -88,6 +88,7 @@ void TestSatzlesen::cleanup()
 frmLesen *TestSatzlesen::makeWindow(Layout layout)
 {
     m_window = new frmLesen(layout);
+    m_window->Timer5.stop(); // the restore one second after the load would move the caret
     m_window->show();
     idle(m_window);
     return m_window;
@@ -257,8 +258,9 @@ void TestSatzlesen::clickReadsWordOnce()
     f->setText(QStringLiteral("Hallo Welt"));
     Spoken spoken;
     spoken.watch(w->peedy);
-    const QPoint inWelt = f->cursorRect(QTextCursor(f->document())).center() +
-                          QPoint(f->fontMetrics().horizontalAdvance(QStringLiteral("Hallo We")), 0);
+    QTextCursor we(f->document());
+    we.setPosition(8); // between "We" and "lt"
+    const QPoint inWelt = f->cursorRect(we).center();
     QTest::mouseClick(f->viewport(), Qt::LeftButton, Qt::NoModifier, inWelt);
     QVERIFY(w->satzlesen->Wort_per_Klick);
     QTRY_COMPARE_WITH_TIMEOUT(spoken.texts, QStringList({QStringLiteral("Welt")}), 10000);

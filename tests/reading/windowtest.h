@@ -10,6 +10,7 @@
 
 #include "app/frmlesen.h"
 #include "platform/agent/agentcharacter.h"
+#include "platform/cmdialog.h"
 #include "platform/installation.h"
 #include "platform/msgbox.h"
 #include "platform/settingsstore.h"
@@ -58,6 +59,9 @@ public:
         qputenv("VORKANO_AUDIO", "silent");
         qputenv("VORKANO_CHARACTERS_DIR", SOURCE_DIR "/resources/characters");
         qputenv("VORKANO_SYSTEM_DIR", m_sys.path().toUtf8());
+        qputenv("VORKANO_DATA_DIR", m_data.path().toUtf8()); // the kept text UserZET.bin
+        // Every dialog is answered with Cancel unless a test answers it itself.
+        CommonDialog::setAnswerForTesting([](CommonDialog::Kind, CommonDialog &) { return false; });
         QStandardPaths::setTestModeEnabled(true);
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
         setMsgBoxRecorderForTesting([boxes](const MsgBoxCall &c) {
@@ -90,6 +94,7 @@ public:
 private:
     QTemporaryDir m_settings;
     QTemporaryDir m_sys;
+    QTemporaryDir m_data;
 };
 
 } // namespace vk
