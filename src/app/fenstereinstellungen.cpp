@@ -152,9 +152,22 @@ void Einstellungen_laden(frmLesen *w)
         return v.has_value();
     };
 
+    // Selecting a speaker writes both keys, so both are read before the first is applied: "17" and
+    // "18" both true select Miku, as two option buttons of one group set one after the other do.
+    const auto mann = settingBool(option("17", QStringLiteral("true")));
+    const auto frau = settingBool(option("18", QStringLiteral("false")));
+
     const std::function<bool()> steps[] = {
-        [&] { return boolStep("17", true, [&](bool v) { o.setOptMann(v); }); },
-        [&] { return boolStep("18", false, [&](bool v) { o.setOptFrau(v); }); },
+        [&] {
+            if (mann)
+                o.setOptMann(*mann);
+            return mann.has_value();
+        },
+        [&] {
+            if (frau)
+                o.setOptFrau(*frau);
+            return frau.has_value();
+        },
         [&] { return checkStep("16", [&](int v) { o.setChkSpeichern(v); }); },
         [&] { return checkStep("20", [&](int v) { o.setChkBegruessung(v); }); },
         [&] {
@@ -280,6 +293,21 @@ void Timer5_Timer(frmLesen *w)
     if (field->Text().isEmpty())
         field->setText(greetingText(QDate::currentDate()));
     w->Timer5.stop();
+}
+
+void frmLesen::Einstellungen_laden()
+{
+    vk::Einstellungen_laden(this);
+}
+
+void frmLesen::Speichern_der_Einstellungen()
+{
+    vk::Speichern_der_Einstellungen(this);
+}
+
+void frmLesen::Timer5_Timer()
+{
+    vk::Timer5_Timer(this);
 }
 
 } // namespace vk

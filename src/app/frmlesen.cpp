@@ -23,7 +23,6 @@
 #include <QToolBar>
 #include <QUrl>
 
-#include "app/fenstereinstellungen.h"
 #include "app/frmstart.h"
 #include "app/globals.h"
 #include "app/helpwindow.h"
@@ -596,26 +595,6 @@ void frmLesen::failLoad(int which, int number, const QString &description)
     else
         QMetaObject::invokeMethod(
             qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
-}
-
-void frmLesen::Einstellungen_laden()
-{
-    vk::Einstellungen_laden(this);
-}
-
-void frmLesen::Speichern_der_Einstellungen()
-{
-    vk::Speichern_der_Einstellungen(this);
-}
-
-void frmLesen::Fontset_aufrufen()
-{
-    vk::Fontset_aufrufen(this);
-}
-
-void frmLesen::Timer5_Timer()
-{
-    vk::Timer5_Timer(this);
 }
 
 void frmLesen::Zeichenzaehlen()

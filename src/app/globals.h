@@ -18,8 +18,8 @@ extern QString Lesetext;        // spoken by Mann/Frau; normally the whole text 
 extern QString Markierter_Text; // spoken by Mann2/Frau2: the selection, or the instant-reading text
 extern QString Wort_Satz_Text;  // spoken by Mann3/Frau3: a sentence, word or typed line
 
-extern int Zitat_Nr;           // running number of appended quotes
-extern bool Word_vorhanden;    // a Word-document converter is available
+extern int Zitat_Nr;        // running number of appended quotes
+extern bool Word_vorhanden; // a Word-document converter is available
 
 // The main window that is shown (one layout), or nullptr before it exists.
 frmLesen *activeMainWindow();

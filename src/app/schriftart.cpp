@@ -132,4 +132,9 @@ void Schriftdialog_vorbelegen(frmLesen *w)
     d.Color = bgrFromColor(field->SelColor());
 }
 
+void frmLesen::Fontset_aufrufen()
+{
+    vk::Fontset_aufrufen(this);
+}
+
 } // namespace vk

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "app/fenstereinstellungen.h"
 #include "app/frmlesen.h"
 #include "app/globals.h"
 #include "platform/agent/agentcharacter.h"
@@ -220,8 +221,9 @@ void TestSprechen::missingCharacterFailsLoad()
     bool ended = false;
     frmLesen::setEndProgramForTesting([&] { ended = true; });
     SaveSetting("Options", "5", "123"); // must survive: nothing is saved on this path
+    QFile::remove(keptTextPath());
 
-    auto *w = new frmLesen(Layout::Maxi);
+    QPointer<frmLesen> w = new frmLesen(Layout::Maxi);
     QVERIFY(w->loadFailed());
     QVERIFY(ended);
     QCOMPARE(m_boxes.size(), 2);
@@ -232,8 +234,12 @@ void TestSprechen::missingCharacterFailsLoad()
     QVERIFY(m_boxes[1].text.startsWith(QStringLiteral("Hier die Kurzbeschreibung des Fehlers:\r\n")));
     QVERIFY(m_boxes[1].text.contains(QStringLiteral("Fehler-Nr.: ")));
     QCOMPARE(installers.size(), 7); // the installation check ran (empty system folder)
-    delete w;
+    // Closing the window would unload it, saving the settings and the kept text, had the load not
+    // ended the program.
+    w->close();
+    QTRY_VERIFY(!w);
     QCOMPARE(GetSetting("Options", "5"), QStringLiteral("123"));
+    QVERIFY(!QFile::exists(keptTextPath()));
 
     frmLesen::setEndProgramForTesting(nullptr);
     setInstallerRunnerForTesting([](const QString &) { return false; });

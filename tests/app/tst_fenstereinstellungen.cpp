@@ -1,0 +1,411 @@
+#include <QDate>
+#include <QFile>
+#include <QLabel>
+#include <QPointer>
+#include <QtTest>
+
+#include "app/fenstereinstellungen.h"
+#include "app/frmlesen.h"
+#include "app/schriftart.h"
+#include "platform/cmdialog.h"
+#include "platform/controlcolors.h"
+#include "platform/filelists.h"
+#include "platform/richtextbox.h"
+#include "platform/settingsstore.h"
+#include "reading/voices.h"
+
+#include "../reading/windowtest.h"
+
+using namespace vk;
+
+class TestFensterEinstellungen : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void conversions_data();
+    void conversions();
+    void fontSizeRoundTrip_data();
+    void fontSizeRoundTrip();
+    void firstStartThenEverythingComesBack();
+    void keepTextOff();
+    void exitDialog_data();
+    void exitDialog();
+    void missingFolderStopsLoading();
+    void corruptKeptTextStartsEmpty();
+    void fontDialogCancel();
+    void speakersFromKeys_data();
+    void speakersFromKeys();
+
+private:
+    frmLesen *open(Layout layout = Layout::Maxi);
+    // Unloads the window as the exit does (the save dialog answered by `answer`).
+    void unload(bool ok = false, const QString &otherName = QString());
+    static void writeKeptText(const QString &path, const QString &text);
+    static QString readKeptText(const QString &path);
+    WindowTestEnvironment m_env;
+    QList<MsgBoxCall> m_boxes;
+    QPointer<frmLesen> m_window;
+    QList<CommonDialog> m_dialogs; // what each exit dialog was given
+};
+
+void TestFensterEinstellungen::initTestCase()
+{
+    m_env.setUp(&m_boxes);
+}
+
+void TestFensterEinstellungen::init()
+{
+    m_boxes.clear();
+    m_dialogs.clear();
+    DeleteSetting(kOptions);
+    QFile::remove(keptTextPath());
+    WindowTestEnvironment::resetOptions();
+}
+
+void TestFensterEinstellungen::cleanup()
+{
+    CommonDialog::setAnswerForTesting([](CommonDialog::Kind, CommonDialog &) { return false; });
+    if (m_window) {
+        m_window->Timer5.stop();
+        frmLesen *w = m_window;
+        WindowTestEnvironment::closeWindow(w);
+    }
+}
+
+frmLesen *TestFensterEinstellungen::open(Layout layout)
+{
+    m_window = new frmLesen(layout);
+    m_window->show();
+    return m_window;
+}
+
+void TestFensterEinstellungen::unload(bool ok, const QString &otherName)
+{
+    CommonDialog::setAnswerForTesting([this, ok, otherName](CommonDialog::Kind kind, CommonDialog &d) {
+        if (kind == CommonDialog::Kind::Save) {
+            m_dialogs << d;
+            if (ok && !otherName.isEmpty())
+                d.FileName = otherName;
+        }
+        return ok;
+    });
+    m_window->close();
+    QTRY_VERIFY(!m_window);
+    CommonDialog::setAnswerForTesting([](CommonDialog::Kind, CommonDialog &) { return false; });
+}
+
+void TestFensterEinstellungen::writeKeptText(const QString &path, const QString &text)
+{
+    RichTextBox box;
+    box.setText(text);
+    QVERIFY(box.SaveFile(path, RichTextBox::rtfRTF));
+}
+
+QString TestFensterEinstellungen::readKeptText(const QString &path)
+{
+    RichTextBox box;
+    return box.LoadFile(path, RichTextBox::rtfRTF) ? box.Text() : QStringLiteral("<unreadable>");
+}
+
+void TestFensterEinstellungen::conversions_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QVariant>("expected"); // invalid: the text does not convert
+    QTest::newRow("bool true") << "bool"
+                               << "True" << QVariant(true);
+    QTest::newRow("bool false") << "bool"
+                                << "false" << QVariant(false);
+    QTest::newRow("bool number") << "bool"
+                                 << "-1" << QVariant(true);
+    QTest::newRow("bool zero") << "bool"
+                               << "0" << QVariant(false);
+    QTest::newRow("bool word") << "bool"
+                               << "ja" << QVariant();
+    QTest::newRow("check 1") << "check"
+                             << "1" << QVariant(1);
+    QTest::newRow("check 2") << "check"
+                             << " 2 " << QVariant(2);
+    QTest::newRow("check 3") << "check"
+                             << "3" << QVariant();
+    QTest::newRow("check text") << "check"
+                                << "an" << QVariant();
+    QTest::newRow("colour white") << "colour"
+                                  << "16777215" << QVariant(16777215u);
+    QTest::newRow("colour too big") << "colour"
+                                    << "16777216" << QVariant();
+    QTest::newRow("colour negative") << "colour"
+                                     << "-1" << QVariant();
+    QTest::newRow("colour hex") << "colour"
+                                << "&HFF" << QVariant();
+}
+
+void TestFensterEinstellungen::conversions()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, text);
+    QFETCH(QVariant, expected);
+    QVariant got;
+    if (kind == "bool") {
+        if (const auto v = settingBool(text))
+            got = *v;
+    } else if (kind == "check") {
+        if (const auto v = settingCheck(text))
+            got = *v;
+    } else if (const auto v = settingColour(text)) {
+        got = *v;
+    }
+    QCOMPARE(got, expected);
+}
+
+void TestFensterEinstellungen::fontSizeRoundTrip_data()
+{
+    QTest::addColumn<double>("points");
+    QTest::newRow("designed") << 20.25;
+    QTest::newRow("whole") << 14.0;
+    QTest::newRow("half") << 13.5;
+}
+
+void TestFensterEinstellungen::fontSizeRoundTrip()
+{
+    QFETCH(double, points);
+    QCOMPARE(settingFontSize(fontSizeText(points)), std::optional<double>(points));
+    // A comma as written in a German number format reads the same.
+    QCOMPARE(settingFontSize(fontSizeText(points).replace('.', ',')), std::optional<double>(points));
+    QVERIFY(!settingFontSize(QStringLiteral("groß")));
+    QVERIFY(!settingFontSize(QStringLiteral("0")));
+}
+
+void TestFensterEinstellungen::firstStartThenEverythingComesBack()
+{
+    frmLesen *w = open();
+    RichTextBox *field = w->txtAnzeige;
+    // The designed look: nothing stored, so the loading stopped at the missing kept text.
+    QCOMPARE(BackColor(w->dirVerzeichnis), 0u);
+    QCOMPARE(ForeColor(w->dirVerzeichnis), 65535u);
+    QCOMPARE(BackColor(w->filDatei), 4194304u);
+    QCOMPARE(ForeColor(w->filDatei), 16777215u);
+    QCOMPARE(BackColor(w->drvLaufwerk), 16777215u);
+    QCOMPARE(ForeColor(w->drvLaufwerk), 0u);
+    QCOMPARE(bgrFromColor(field->BackColor()), 8454143u);
+    QCOMPARE(fieldFont(field).family(), QStringLiteral("Times New Roman"));
+    QCOMPARE(fieldFont(field).pointSizeF(), 20.25);
+    QVERIFY(m_boxes.isEmpty()); // a missing kept text is no error worth a message
+    QVERIFY(w->Timer5.isActive());
+    QTRY_COMPARE_WITH_TIMEOUT(field->Text(), greetingText(QDate::currentDate()), 5000);
+    QVERIFY(!w->Timer5.isActive());
+    QVERIFY(field->Text().startsWith(QStringLiteral("Hallo Leute!  Wir zählen 1 2 3 4 5 6 7 ... am ")));
+
+    // The user changes everything the settings keep.
+    field->setText(QStringLiteral("Mein Text\r\nzweite Zeile"));
+    setBackColor(w->dirVerzeichnis, 255);
+    setForeColor(w->dirVerzeichnis, 1);
+    setBackColor(w->filDatei, 2);
+    setForeColor(w->filDatei, 3);
+    field->setBackColor(colorFromBgr(4));
+    setForeColor(w->drvLaufwerk, 5);
+    setBackColor(w->drvLaufwerk, 6);
+    CommonDialog::setAnswerForTesting([](CommonDialog::Kind, CommonDialog &d) {
+        d.FontName = QStringLiteral("Courier New");
+        d.FontSize = 13.5;
+        d.FontBold = true;
+        d.FontItalic = true;
+        return true;
+    });
+    w->Fontset_aufrufen();
+    QTemporaryDir folder;
+    w->dirVerzeichnis->setPath(folder.path());
+    field->setSelStart(13);
+    unload();
+
+    QCOMPARE(m_dialogs.size(), 1);
+    QCOMPARE(m_dialogs[0].FileName, keptTextPath());
+    QCOMPARE(m_dialogs[0].DialogTitle, QStringLiteral("VorkanoZET - Datei speichern"));
+    QCOMPARE(m_dialogs[0].Filter, QStringLiteral("RTF-Datei (Rich Text Format)|*.rtf"));
+    QCOMPARE(m_dialogs[0].DefaultExt, QStringLiteral("rtf"));
+    QCOMPARE(m_dialogs[0].Flags, 2050);
+    QVERIFY(m_dialogs[0].CancelError);
+    QCOMPARE(GetSetting(kOptions, "8"), QStringLiteral("13.5"));
+    QCOMPARE(GetSetting(kOptions, "1"), QStringLiteral("255"));
+    QCOMPARE(GetSetting(kOptions, "17"), QStringLiteral("true"));
+    QCOMPARE(GetSetting(kOptions, "18"), QStringLiteral("false"));
+
+    // The next start applies all of it.
+    w = open();
+    field = w->txtAnzeige;
+    QCOMPARE(field->Text(), QStringLiteral("Mein Text\r\nzweite Zeile"));
+    QCOMPARE(BackColor(w->dirVerzeichnis), 255u);
+    QCOMPARE(ForeColor(w->dirVerzeichnis), 1u);
+    QCOMPARE(BackColor(w->filDatei), 2u);
+    QCOMPARE(ForeColor(w->filDatei), 3u);
+    QCOMPARE(bgrFromColor(field->BackColor()), 4u);
+    QCOMPARE(ForeColor(w->drvLaufwerk), 5u);
+    QCOMPARE(BackColor(w->drvLaufwerk), 6u);
+    const QFont f = fieldFont(field);
+    QCOMPARE(f.family(), QStringLiteral("Courier New"));
+    QCOMPARE(f.pointSizeF(), 13.5);
+    QVERIFY(f.bold());
+    QVERIFY(f.italic());
+    QCOMPARE(w->dirVerzeichnis->Path(), folder.path());
+    QCOMPARE(field->SelStart(), 13);
+    // One second later: the kept text again, the caret at its place, and no greeting.
+    field->setSelStart(0);
+    QTRY_VERIFY_WITH_TIMEOUT(!w->Timer5.isActive(), 5000);
+    QCOMPARE(field->SelStart(), 13);
+    QCOMPARE(field->Text(), QStringLiteral("Mein Text\r\nzweite Zeile"));
+}
+
+void TestFensterEinstellungen::keepTextOff()
+{
+    SaveSetting(kOptions, "16", "0");
+    writeKeptText(keptTextPath(), QStringLiteral("Alter Text"));
+    frmLesen *w = open(Layout::Mini);
+    QCOMPARE(frmOptionen().chkSpeichern(), 0);
+    // Loading went on past the kept text: the designed font of the layout gave way to the default.
+    QCOMPARE(fieldFont(w->txtAnzeige).pointSizeF(), 14.0);
+    QCOMPARE(fieldFont(w->txtAnzeige).family(), QStringLiteral("Arial"));
+    QTRY_COMPARE_WITH_TIMEOUT(w->txtAnzeige->Text(), greetingText(QDate::currentDate()), 5000);
+    unload();
+    // Saved at exit all the same.
+    QCOMPARE(m_dialogs.size(), 1);
+    QCOMPARE(readKeptText(keptTextPath()), greetingText(QDate::currentDate()));
+}
+
+void TestFensterEinstellungen::exitDialog_data()
+{
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<bool>("otherName");
+    QTest::newRow("Cancel") << false << false;
+    QTest::newRow("Save under the preset") << true << false;
+    QTest::newRow("another name") << true << true;
+}
+
+void TestFensterEinstellungen::exitDialog()
+{
+    QFETCH(bool, ok);
+    QFETCH(bool, otherName);
+    writeKeptText(keptTextPath(), QStringLiteral("Alter Text"));
+    frmLesen *w = open();
+    QCOMPARE(w->txtAnzeige->Text(), QStringLiteral("Alter Text"));
+    w->Timer5.stop();
+    w->txtAnzeige->setText(QStringLiteral("Neuer Text"));
+    QTemporaryDir elsewhere;
+    const QString other = elsewhere.filePath(QStringLiteral("anders"));
+    unload(ok, otherName ? other : QString());
+    if (otherName) {
+        QCOMPARE(readKeptText(other + QStringLiteral(".rtf")), QStringLiteral("Neuer Text"));
+        QCOMPARE(readKeptText(keptTextPath()), QStringLiteral("Alter Text"));
+        // ...which the next start loads.
+        w = open();
+        QCOMPARE(w->txtAnzeige->Text(), QStringLiteral("Alter Text"));
+    } else {
+        QCOMPARE(readKeptText(keptTextPath()), QStringLiteral("Neuer Text"));
+    }
+}
+
+void TestFensterEinstellungen::missingFolderStopsLoading()
+{
+    writeKeptText(keptTextPath(), QStringLiteral("Text"));
+    SaveSetting(kOptions, "5", "255");
+    SaveSetting(kOptions, "10", "/gibt/es/nicht");
+    SaveSetting(kOptions, "13", "255"); // after the folder: not applied
+    SaveSetting(kOptions, "14", "2");
+    frmLesen *w = open();
+    QCOMPARE(bgrFromColor(w->txtAnzeige->BackColor()), 255u);
+    QCOMPARE(BackColor(w->drvLaufwerk), 16777215u);
+    QCOMPARE(w->txtAnzeige->SelStart(), 0);
+    QVERIFY(m_boxes.isEmpty());
+}
+
+void TestFensterEinstellungen::corruptKeptTextStartsEmpty()
+{
+    {
+        QFile f(keptTextPath());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("kein RTF, sondern Reste eines abgebrochenen Schreibens");
+    }
+    SaveSetting(kOptions, "1", "255"); // after the kept text: not applied
+    frmLesen *w = open();
+    QCOMPARE(w->txtAnzeige->Text(), QString());
+    QCOMPARE(BackColor(w->dirVerzeichnis), 0u);
+    QCOMPARE(m_boxes.size(), 1);
+    QVERIFY(m_boxes[0].text.contains(QStringLiteral("UserZET.bin")));
+    QVERIFY(m_boxes[0].text.contains(QStringLiteral("Das Textfeld beginnt leer.")));
+    // The unreadable file is kept aside, so the exit does not write over it.
+    QFile aside(keptTextPath() + QStringLiteral(".defekt"));
+    QVERIFY(aside.open(QIODevice::ReadOnly));
+    QVERIFY(aside.readAll().startsWith("kein RTF"));
+    QTRY_COMPARE_WITH_TIMEOUT(w->txtAnzeige->Text(), greetingText(QDate::currentDate()), 5000);
+    QCOMPARE(m_boxes.size(), 1);
+}
+
+void TestFensterEinstellungen::fontDialogCancel()
+{
+    frmLesen *w = open();
+    w->Timer5.stop();
+    RichTextBox *field = w->txtAnzeige;
+    field->setText(QStringLiteral("Rot und schwarz"));
+    field->setSelStart(0);
+    field->setSelLength(3);
+    w->CMDialog.Color = 255; // left by an earlier colour dialog
+    const QFont before = fieldFont(field);
+    SaveSetting(kOptions, "8", "99");
+    QList<CommonDialog> shown;
+    CommonDialog::setAnswerForTesting([&shown](CommonDialog::Kind kind, CommonDialog &d) {
+        if (kind == CommonDialog::Kind::Font)
+            shown << d;
+        return false;
+    });
+    w->Fontset_aufrufen();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].Flags, 65795);
+    QCOMPARE(shown[0].Max, 128);
+    QCOMPARE(shown[0].FontSize, 20.25);
+    QCOMPARE(fieldFont(field), before);
+    QCOMPARE(field->SelColor(), QColor(255, 0, 0)); // the selection takes the dialog's colour
+    field->setSelStart(8);
+    QCOMPARE(field->SelColor(), QColor(Qt::black));
+    QCOMPARE(GetSetting(kOptions, "8"), QStringLiteral("20.25")); // written again, unchanged
+    QCOMPARE(GetSetting(kOptions, "7"), QStringLiteral("Times New Roman"));
+}
+
+void TestFensterEinstellungen::speakersFromKeys_data()
+{
+    QTest::addColumn<QString>("mann");
+    QTest::addColumn<QString>("frau");
+    QTest::addColumn<bool>("optMann");
+    QTest::addColumn<bool>("optFrau");
+    QTest::newRow("Peedy") << "true"
+                           << "false" << true << false;
+    QTest::newRow("Miku") << "false"
+                          << "true" << false << true;
+    QTest::newRow("both: Miku") << "true"
+                                << "true" << false << true;
+    QTest::newRow("neither") << "false"
+                             << "false" << false << false;
+}
+
+void TestFensterEinstellungen::speakersFromKeys()
+{
+    QFETCH(QString, mann);
+    QFETCH(QString, frau);
+    QFETCH(bool, optMann);
+    QFETCH(bool, optFrau);
+    SaveSetting(kOptions, "17", mann);
+    SaveSetting(kOptions, "18", frau);
+    frmLesen *w = open();
+    QCOMPARE(frmOptionen().optMann(), optMann);
+    QCOMPARE(frmOptionen().optFrau(), optFrau);
+    // Whoever is selected, one character speaks: Miku when Peedy is not selected.
+    QCOMPARE(w->activeSpeaker(), optMann ? w->peedy : w->miku);
+    w->Timer5.stop();
+    unload();
+    QCOMPARE(GetSetting(kOptions, "17"), optMann ? QStringLiteral("true") : QStringLiteral("false"));
+    QCOMPARE(GetSetting(kOptions, "18"), optFrau ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
+QTEST_MAIN(TestFensterEinstellungen)
+#include "tst_fenstereinstellungen.moc"
