@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QTemporaryFile>
 #include <QTextCharFormat>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include "app/frmlesen.h"
@@ -151,9 +152,14 @@ void Dokumentimport::setFieldText(const QString &text)
     const QFont font = dialogFont();
     QTextCharFormat format;
     format.setFont(font, QTextCharFormat::FontPropertiesAll);
-    w->txtAnzeige->document()->setDefaultFont(font);
+    QTextDocument *doc = w->txtAnzeige->document();
+    doc->setDefaultFont(font);
+    // A new document has no undo history; without one, a large text goes in many times faster.
+    doc->setUndoRedoEnabled(false);
+    doc->setPlainText(RichTextBox::fromCrLf(text));
+    doc->setUndoRedoEnabled(true);
+    w->txtAnzeige->setTextCursor(QTextCursor(doc));
     w->txtAnzeige->setCurrentCharFormat(format);
-    w->txtAnzeige->setText(text);
     m_fontApplied = true;
 }
 

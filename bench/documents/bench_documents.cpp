@@ -1,0 +1,205 @@
+// Opening documents through the main window's file list: 10 MB of text, 5 MB of HTML, 10 MB of RTF and
+// the two-column PDF (with pdftotext alone on the same file as the peer), the recent-documents menu,
+// and the longest stretch without event handling while an import runs.
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+
+#include "app/frmlesen.h"
+#include "documents/dokumentverlauf.h"
+#include "platform/filelists.h"
+#include "platform/installation.h"
+#include "platform/msgbox.h"
+#include "platform/richtextbox.h"
+#include "platform/settingsstore.h"
+
+using namespace vk;
+
+namespace
+{
+
+QByteArray germanWords(qsizetype bytes, const char *paragraphEnd)
+{
+    static const char *const words[] = {"der", "die", "das", "und", "für", "Größe", "Straße", "über", "Mädchen",
+                                        "schön", "Bäume", "Brücke", "außerdem", "Käse", "Frühling", "möglich",
+                                        "natürlich", "Vorlesen", "Computer", "Sprachausgabe", "Absatz", "Satz"};
+    std::mt19937 rng(4711);
+    std::uniform_int_distribution<int> pick(0, int(std::size(words)) - 1);
+    QByteArray out;
+    out.reserve(bytes + 64);
+    int n = 0;
+    while (out.size() < bytes) {
+        out += words[pick(rng)];
+        ++n;
+        out += n % 12 == 0 ? ". " : " ";
+        if (n % 90 == 0)
+            out += paragraphEnd;
+    }
+    return out;
+}
+
+void write(const QString &path, const QByteArray &data)
+{
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(data);
+}
+
+struct Gaps {
+    QTimer timer;
+    QElapsedTimer clock;
+    qint64 last = 0, longest = 0;
+    Gaps()
+    {
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            const qint64 now = clock.elapsed();
+            longest = std::max(longest, now - last);
+            last = now;
+        });
+    }
+    void start()
+    {
+        clock.start();
+        last = 0;
+        longest = 0;
+        timer.start();
+    }
+    qint64 stop()
+    {
+        timer.stop();
+        return std::max(longest, clock.elapsed() - last);
+    }
+};
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("VORKANO_AUDIO", "silent");
+    qputenv("VORKANO_CHARACTERS_DIR", SOURCE_DIR "/resources/characters");
+    QTemporaryDir sys, settings, data;
+    qputenv("VORKANO_SYSTEM_DIR", sys.path().toUtf8());
+    QApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+    QStringList boxes;
+    setMsgBoxRecorderForTesting([&boxes](const MsgBoxCall &c) { boxes << c.text; });
+    setInstallerRunnerForTesting([](const QString &) { return false; });
+
+    const QString txt = data.filePath("zehn.txt");
+    write(txt, germanWords(10 * 1000 * 1000, "\r\n"));
+    QByteArray html = "<html><head><title>Bench</title><style>p { margin: 0 }</style></head><body>";
+    {
+        const QByteArray words = germanWords(5 * 1000 * 1000, "</p>\n<p>");
+        html += "<p>" + words + "</p><script>var x = 1;</script></body></html>";
+        html.replace("Größe", "Gr&ouml;&szlig;e");
+    }
+    const QString htm = data.filePath("fuenf.html");
+    write(htm, html);
+    QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 Arial;}{\\f1 Times New Roman;}}"
+                     "{\\colortbl;\\red255\\green0\\blue0;}\\f0\\fs24 ";
+    {
+        QByteArray body = germanWords(10 * 1000 * 1000, "\\par\r\n");
+        body.replace("ä", "\\'e4").replace("ö", "\\'f6").replace("ü", "\\'fc").replace("ß", "\\'df");
+        body.replace("Satz", "{\\b Satz}").replace("Absatz", "{\\i\\cf1 Absatz}");
+        rtf += body + "}";
+    }
+    const QString rtfPath = data.filePath("zehn.rtf");
+    write(rtfPath, rtf);
+    const QString pdf = QStringLiteral(SOURCE_DIR "/../shared/fixtures/pdf_two_column.pdf");
+
+    auto *w = new frmLesen(Layout::Maxi);
+    w->show();
+    QApplication::processEvents();
+    w->filDatei->setPattern(QStringLiteral("*"));
+
+    Gaps gaps;
+    auto importMs = [&](const QString &path, bool countWords, qint64 *gap) {
+        std::vector<double> runs;
+        for (int i = 0; i < 3; ++i) {
+            w->txtAnzeige->setText(QString());
+            w->filDatei->setFileName(path);
+            QApplication::processEvents();
+            gaps.start();
+            QElapsedTimer t;
+            t.start();
+            w->Datei_oeffnen();
+            if (countWords)
+                w->Text_Woerter(); // the import skips the count for texts this long
+            runs.push_back(t.nsecsElapsed() / 1e6);
+            *gap = std::max(*gap, gaps.stop());
+        }
+        return median(runs);
+    };
+
+    qint64 gapTxt = 0, gapHtml = 0, gapRtf = 0, gapPdf = 0;
+    const double txtMs = importMs(txt, true, &gapTxt);
+    const qsizetype txtChars = w->txtAnzeige->Text().size();
+    const double htmlMs = importMs(htm, false, &gapHtml);
+    const double rtfMs = importMs(rtfPath, false, &gapRtf);
+    const qsizetype rtfChars = w->txtAnzeige->Text().size();
+    const double pdfMs = importMs(pdf, false, &gapPdf);
+    const qsizetype pdfChars = w->txtAnzeige->Text().size();
+
+    std::vector<double> peer;
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer t;
+        t.start();
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"),
+                {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, data.filePath("peer.txt")});
+        p.waitForFinished(60000);
+        peer.push_back(t.nsecsElapsed() / 1e6);
+    }
+
+    for (int k = 1; k <= 12; ++k)
+        SaveSetting(QStringLiteral("lastDOC"), QString::number(k),
+                    QStringLiteral("/home/anna/Dokumente/Briefe & Notizen/Dokument %1.txt").arg(k));
+    std::vector<double> menu;
+    for (int i = 0; i < 20; ++i) {
+        QElapsedTimer t;
+        t.start();
+        w->Dokument_Verlauf();
+        w->MenuMain_Click(1);
+        menu.push_back(t.nsecsElapsed() / 1e6);
+    }
+
+    std::printf("import_txt_10mb_ms: %.1f ms\n", txtMs);
+    std::printf("import_txt_10mb_chars: %lld chars\n", (long long)txtChars);
+    std::printf("import_html_5mb_ms: %.1f ms\n", htmlMs);
+    std::printf("import_rtf_10mb_ms: %.1f ms\n", rtfMs);
+    std::printf("import_rtf_10mb_chars: %lld chars\n", (long long)rtfChars);
+    std::printf("import_pdf_ms: %.1f ms\n", pdfMs);
+    std::printf("import_pdf_chars: %lld chars\n", (long long)pdfChars);
+    std::printf("peer_pdftotext_ms: %.1f ms\n", median(peer));
+    std::printf("import_pdf_vs_peer: %.2f x\n", pdfMs / median(peer));
+    std::printf("recent_documents_shown_ms: %.3f ms\n", median(menu));
+    std::printf("import_txt_longest_event_gap_ms: %lld ms\n", (long long)gapTxt);
+    std::printf("import_html_longest_event_gap_ms: %lld ms\n", (long long)gapHtml);
+    std::printf("import_rtf_longest_event_gap_ms: %lld ms\n", (long long)gapRtf);
+    std::printf("import_pdf_longest_event_gap_ms: %lld ms\n", (long long)gapPdf);
+    if (!boxes.isEmpty())
+        std::printf("messages: %s\n", qPrintable(boxes.join(QStringLiteral(" | "))));
+    w->ALLES_STOP();
+    delete w;
+    return 0;
+}
