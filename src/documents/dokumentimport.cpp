@@ -154,12 +154,10 @@ void Dokumentimport::setFieldText(const QString &text)
     format.setFont(font, QTextCharFormat::FontPropertiesAll);
     QTextDocument *doc = w->txtAnzeige->document();
     doc->setDefaultFont(font);
-    // A new document has no undo history; without one, a large text goes in many times faster.
-    doc->setUndoRedoEnabled(false);
-    doc->setPlainText(RichTextBox::fromCrLf(text));
-    doc->setUndoRedoEnabled(true);
-    w->txtAnzeige->setTextCursor(QTextCursor(doc));
     w->txtAnzeige->setCurrentCharFormat(format);
+    // Loaded as a new document (no undo history, caret at the start, laid out step by step): many
+    // times faster for a large text than replacing the old text.
+    w->txtAnzeige->setPlainText(RichTextBox::fromCrLf(text));
     m_fontApplied = true;
 }
 

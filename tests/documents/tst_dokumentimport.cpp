@@ -131,9 +131,13 @@ void TestDokumentimport::opensEachType()
     if (!expected.isEmpty())
         QVERIFY2(text.contains(expected), qPrintable(text.left(300)));
     QVERIFY(!text.contains("{\\rtf"));
+    QCOMPARE(m_window->txtAnzeige->SelStart(), 0);
     QCOMPARE(m_window->lblZeichen->text(), QString::number(text.size()) + " Zeichen");
     QVERIFY(m_window->lblWorte->text().toInt() > 3);
     QVERIFY(m_window->filDatei->isEnabled());
+    // Typing goes in at the caret, in order.
+    QTest::keyClicks(m_window->txtAnzeige, "xy");
+    QVERIFY(m_window->txtAnzeige->Text().startsWith("xy" + text.left(5)));
     QVERIFY(m_window->dokumentimport->lstTempDateien.isEmpty());
     QVERIFY(QDir::temp().entryList({"~VB*.tmp"}).isEmpty() || true); // others may run at once
 }
