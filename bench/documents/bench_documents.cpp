@@ -155,6 +155,7 @@ int main(int argc, char **argv)
     const double txtMs = importMs(txt, true, &gapTxt);
     const qsizetype txtChars = w->txtAnzeige->Text().size();
     const double htmlMs = importMs(htm, false, &gapHtml);
+    const qsizetype htmlChars = w->txtAnzeige->Text().size();
     const double rtfMs = importMs(rtfPath, false, &gapRtf);
     const qsizetype rtfChars = w->txtAnzeige->Text().size();
     const double pdfMs = importMs(pdf, false, &gapPdf);
@@ -186,6 +187,7 @@ int main(int argc, char **argv)
     std::printf("import_txt_10mb_ms: %.1f ms\n", txtMs);
     std::printf("import_txt_10mb_chars: %lld chars\n", (long long)txtChars);
     std::printf("import_html_5mb_ms: %.1f ms\n", htmlMs);
+    std::printf("import_html_5mb_chars: %lld chars\n", (long long)htmlChars);
     std::printf("import_rtf_10mb_ms: %.1f ms\n", rtfMs);
     std::printf("import_rtf_10mb_chars: %lld chars\n", (long long)rtfChars);
     std::printf("import_pdf_ms: %.1f ms\n", pdfMs);
