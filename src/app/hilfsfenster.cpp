@@ -1,9 +1,10 @@
-// The main window's commands that open the find, tips, about and acknowledgements windows.
+// The main window's commands that open the find, tips, about, acknowledgements and colours windows.
 
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
 
+#include "app/frmfarben.h"
 #include "app/frminfo.h"
 #include "app/frmlaudatio.h"
 #include "app/frmlesen.h"
@@ -53,6 +54,10 @@ void frmLesen::installWindowCommands()
         Countdown_Stop();
         frmInfo::zeigen(this, true);
     });
+    registerMenuCommand("mnuFarben", [this] {
+        mnuStop_Click(1);
+        skipOnError([] { frmFarben::zeigen(); });
+    });
     lblCopyright->installEventFilter(
         new ClickCommand(lblCopyright, [this] { frmInfo::zeigen(this, false); }));
 }
@@ -79,7 +84,10 @@ void frmLesen::Tipps_zeigen()
 
 void frmLesen::unloadWindows()
 {
-    for (QWidget *w : std::initializer_list<QWidget *>{frmInfo::instance(), g_suchen.data(), g_tip.data(),
+    if (frmInfo::instance())
+        frmInfo::instance()->close();
+    frmFarben::Unload();
+    for (QWidget *w : std::initializer_list<QWidget *>{g_suchen.data(), g_tip.data(),
                                                        frmLaudatio::instance()})
         if (w)
             w->close();

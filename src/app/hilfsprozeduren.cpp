@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include "app/frmlesen.h"
+#include "platform/cmdialog.h"
 
 namespace vk
 {
@@ -20,6 +21,35 @@ void Pfad_zerlegen(const QString &path, QString &drive, QString &folder, QString
     folder = p.left(slash + 1);
     if (folder.size() > 1)
         folder.chop(1);
+}
+
+QString Datei_auswaehlen(CommonDialog &dialog, const QString &name, const QString &pattern,
+                         const QString &title)
+{
+    QString drive, folder, file;
+    Pfad_zerlegen(name, drive, folder, file);
+    const QString all = QStringLiteral("*.*");
+    const QString pat = pattern.startsWith(QLatin1String("*.")) ? pattern : all;
+    const QString caption = title.isEmpty() ? QStringLiteral("Dateiauswahl") : title;
+    dialog.CancelError = true;
+    dialog.DialogTitle = caption;
+    dialog.FileName = file;
+    dialog.InitDir = drive + folder;
+    // A wildcard is no extension to append to a typed name.
+    const QString ext = pat.mid(2);
+    dialog.DefaultExt = ext.contains(u'*') || ext.contains(u'?') ? QString() : ext;
+    const QString allFiles = QStringLiteral("Alle Dateien *.*|*.*");
+    dialog.Filter = pat == all ? allFiles : pat + u'|' + pat + u'|' + allFiles;
+    const QString lower = caption.toLower();
+    bool ok = false;
+    if (lower.contains(QLatin1String("speicher")) || lower.contains(QLatin1String("druck"))) {
+        dialog.Flags = CommonDialog::cdlOFNPathMustExist | CommonDialog::cdlOFNOverwritePrompt; // 2050
+        ok = dialog.ShowSave();
+    } else {
+        dialog.Flags = CommonDialog::cdlOFNFileMustExist | CommonDialog::cdlOFNHideReadOnly; // 4100
+        ok = dialog.ShowOpen();
+    }
+    return ok ? dialog.FileName : QString();
 }
 
 QString tageszeitWort(const QTime &time)

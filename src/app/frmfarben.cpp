@@ -1,0 +1,459 @@
+#include "app/frmfarben.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QWindow>
+
+#include "app/frmlesen.h"
+#include "app/frmstart.h"
+#include "app/globals.h"
+#include "app/layouts.h"
+#include "platform/cmdialog.h"
+#include "platform/controlcolors.h"
+#include "platform/richtextbox.h"
+#include "platform/settingsstore.h"
+#include "reading/skiperrors.h"
+
+namespace vk
+{
+
+namespace
+{
+QPointer<frmFarben> g_farben;
+
+const char kBack[] = "vk_sampleBack";
+const char kFore[] = "vk_sampleFore";
+
+QFont boldFont(double points)
+{
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setPointSizeF(points);
+    f.setBold(true);
+    return f;
+}
+
+// A sample label shows its colours with a border, its text centred.
+void paintSample(QLabel *sample)
+{
+    sample->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border: 1px solid black; }")
+                              .arg(colorFromBgr(frmFarben::sampleBack(sample)).name(),
+                                   colorFromBgr(frmFarben::sampleFore(sample)).name()));
+}
+
+void setSampleBack(QLabel *sample, quint32 bgr)
+{
+    sample->setProperty(kBack, bgr & 0xFFFFFF);
+    paintSample(sample);
+}
+
+void setSampleFore(QLabel *sample, quint32 bgr)
+{
+    sample->setProperty(kFore, bgr & 0xFFFFFF);
+    paintSample(sample);
+}
+
+QLabel *makeSample(QWidget *parent, const char *name, const QString &caption, quint32 back, quint32 fore)
+{
+    auto *l = new QLabel(caption, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setAlignment(Qt::AlignCenter);
+    l->setFont(boldFont(8.25));
+    l->setGeometry(twipsRect(1080, 360, 1815, 375));
+    setSampleBack(l, back);
+    setSampleFore(l, fore);
+    return l;
+}
+
+QGroupBox *makeFrame(QWidget *parent, const QString &caption, const QRect &place, quint32 back, quint32 fore)
+{
+    auto *f = new QGroupBox(caption, parent);
+    f->setGeometry(place);
+    f->setFont(boldFont(9.75));
+    f->setStyleSheet(QStringLiteral("QGroupBox { background: %1; color: %2; border: 1px solid #808080;"
+                                    " margin-top: 0px; padding-top: 16px; }"
+                                    "QGroupBox::title { subcontrol-origin: padding; left: 6px; top: 1px; }")
+                         .arg(colorFromBgr(back).name(), colorFromBgr(fore).name()));
+    return f;
+}
+
+QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption, const QRect &place)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setGeometry(place);
+    b->setStyleSheet(QStringLiteral("QPushButton { background: #e0e0e0; color: black; }"));
+    return b;
+}
+
+// The character formats that the selection covers, or the format at the caret.
+QList<QTextCharFormat> selectionFormats(const RichTextBox *field)
+{
+    const QTextCursor c = field->textCursor();
+    if (!c.hasSelection())
+        return {c.charFormat()};
+    QList<QTextCharFormat> formats;
+    const int from = c.selectionStart(), to = c.selectionEnd();
+    for (QTextBlock b = field->document()->findBlock(from); b.isValid() && b.position() < to; b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment frag = it.fragment();
+            if (frag.position() < to && frag.position() + frag.length() > from)
+                formats << frag.charFormat();
+        }
+    return formats.isEmpty() ? QList<QTextCharFormat>{c.charFormat()} : formats;
+}
+} // namespace
+
+std::optional<QString> einheitlicheSchrift(const RichTextBox *field)
+{
+    const QString base = field->document()->defaultFont().family();
+    std::optional<QString> family;
+    for (const QTextCharFormat &f : selectionFormats(field)) {
+        const QStringList fam = f.fontFamilies().toStringList();
+        const QString name = fam.isEmpty() ? base : fam.first();
+        if (family && *family != name)
+            return std::nullopt;
+        family = name;
+    }
+    return family;
+}
+
+std::optional<double> einheitlicheGroesse(const RichTextBox *field)
+{
+    const double base = field->document()->defaultFont().pointSizeF();
+    std::optional<double> size;
+    for (const QTextCharFormat &f : selectionFormats(field)) {
+        const double points = f.fontPointSize() > 0 ? f.fontPointSize() : base;
+        if (size && !qFuzzyCompare(*size, points))
+            return std::nullopt;
+        size = points;
+    }
+    return size;
+}
+
+void setPicAnzeigeColour(frmLesen *w, quint32 bgr)
+{
+    w->picAnzeige->setStyleSheet(
+        QStringLiteral("QFrame#picAnzeige { background: %1; }").arg(colorFromBgr(bgr).name()));
+}
+
+quint32 frmFarben::sampleBack(const QLabel *sample)
+{
+    return sample->property(kBack).toUInt();
+}
+
+quint32 frmFarben::sampleFore(const QLabel *sample)
+{
+    return sample->property(kFore).toUInt();
+}
+
+frmFarben::frmFarben() : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setObjectName(QStringLiteral("frmFarben"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral(" Vorkano - Einstellung der Farben "));
+    setFixedSize(twips(8880), twips(6255));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    setPalette(pal);
+
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    SSTab1->setGeometry(twipsRect(120, 120, 8565, 6015));
+    auto *page = new QWidget;
+    page->setAutoFillBackground(true);
+    SSTab1->addTab(page, QStringLiteral("Programmfenster"));
+    // Places are given from the tab control's top left; the page begins below the tab row.
+    const int dy = SSTab1->tabBar()->sizeHint().height() + 2;
+    auto onPage = [dy](int x, int y, int w, int h) { return twipsRect(x, y, w, h).translated(0, -dy); };
+
+    auto *heading = new QLabel(QStringLiteral("Farbgestaltung"), page);
+    heading->setGeometry(onPage(480, 360, 2175, 255).adjusted(0, 0, 0, 0));
+    heading->move(heading->x(), qMax(2, heading->y()));
+
+    QGroupBox *drive = makeFrame(page, QStringLiteral("Laufwerkauswahl"), onPage(240, 720, 3975, 1575), 16777215, 0);
+    cmdHintergrundLaufwerkauswahl = makeButton(drive, "cmdHintergrundLaufwerkauswahl",
+                                               QStringLiteral("Hi&ntergrund "), twipsRect(360, 960, 1575, 495));
+    cmdFontColorLaufwerkauswahl = makeButton(drive, "cmdFontColorLaufwerkauswahl", QStringLiteral("Font-&Color "),
+                                             twipsRect(2040, 960, 1575, 495));
+    lblLaufwerkauswahl = makeSample(drive, "lblLaufwerkauswahl", QStringLiteral("Drive C:/"), 16777215, 0);
+
+    QGroupBox *dir = makeFrame(page, QStringLiteral("Verzeichnisauswahl"), onPage(240, 2400, 3975, 1575), 0, 65535);
+    cmdHintergrundVerzeichniswahl = makeButton(dir, "cmdHintergrundVerzeichniswahl",
+                                               QStringLiteral("Hi&ntergrund "), twipsRect(360, 960, 1575, 495));
+    cmdFontColorVerzeichniswahl = makeButton(dir, "cmdFontColorVerzeichniswahl", QStringLiteral("Font-&Color "),
+                                             twipsRect(2040, 960, 1575, 495));
+    lblVerzeichnisauswahl = makeSample(dir, "lblVerzeichnisauswahl", QStringLiteral("My Files"), 0, 65535);
+
+    QGroupBox *file =
+        makeFrame(page, QStringLiteral("Dateiauswahl"), onPage(240, 4080, 3975, 1575), 4194304, 16777215);
+    cmdHintergrundDateiauswahl = makeButton(file, "cmdHintergrundDateiauswahl", QStringLiteral("Hin&tergrund "),
+                                            twipsRect(360, 960, 1575, 495));
+    cmdFontColorDateiauswahl = makeButton(file, "cmdFontColorDateiauswahl", QStringLiteral("Font-Co&lor "),
+                                          twipsRect(2040, 960, 1575, 495));
+    lblDateiauswahl = makeSample(file, "lblDateiauswahl", QStringLiteral("Muster.txt"), 4194304, 16777215);
+
+    QGroupBox *text = makeFrame(page, QStringLiteral("Textfeld"), onPage(4320, 720, 3975, 4215), 8454143, 0);
+    cmdBackcolorTextfeld = makeButton(text, "cmdBackcolorTextfeld", QStringLiteral("&Hintergrund "),
+                                      twipsRect(360, 3360, 1575, 495));
+    cmdBackcolorTextfeld->setStyleSheet(QStringLiteral("QPushButton { background: #c0c0c0; color: black; }"));
+    cmdFontset = makeButton(text, "cmdFontset", QStringLiteral("&Fontset"), twipsRect(2040, 3360, 1575, 495));
+    lblTextfeld = new QLabel(QStringLiteral("Text"), text);
+    lblTextfeld->setObjectName(QStringLiteral("lblTextfeld"));
+    lblTextfeld->setAlignment(Qt::AlignCenter);
+    lblTextfeld->setFont(QFont(QStringLiteral("MS Sans Serif"), 24));
+    lblTextfeld->move(twips(1440), twips(1440));
+    setSampleBack(lblTextfeld, 8454143);
+    setSampleFore(lblTextfeld, 0);
+    lblTextfeld->adjustSize();
+
+    cmdStandard = new QPushButton(QStringLiteral("&Standardfarben"), page);
+    cmdStandard->setObjectName(QStringLiteral("cmdStandard"));
+    cmdStandard->setGeometry(onPage(4440, 5160, 2055, 615));
+    cmdStandard->setFont(boldFont(8.25));
+    cmdStandard->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: black; }")
+                                   .arg(colorFromBgr(12648447).name()));
+    cmdFertig = new QPushButton(QStringLiteral(" OK"), page);
+    cmdFertig->setObjectName(QStringLiteral("cmdFertig"));
+    cmdFertig->setGeometry(onPage(6600, 5160, 1815, 615));
+    cmdFertig->setFont(boldFont(9.75));
+    cmdFertig->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: black; }").arg(colorFromBgr(255).name()));
+
+    connect(cmdHintergrundLaufwerkauswahl, &QPushButton::clicked, this,
+            &frmFarben::cmdHintergrundLaufwerkauswahl_Click);
+    connect(cmdFontColorLaufwerkauswahl, &QPushButton::clicked, this, &frmFarben::cmdFontColorLaufwerkauswahl_Click);
+    connect(cmdHintergrundVerzeichniswahl, &QPushButton::clicked, this,
+            &frmFarben::cmdHintergrundVerzeichniswahl_Click);
+    connect(cmdFontColorVerzeichniswahl, &QPushButton::clicked, this, &frmFarben::cmdFontColorVerzeichniswahl_Click);
+    connect(cmdHintergrundDateiauswahl, &QPushButton::clicked, this, &frmFarben::cmdHintergrundDateiauswahl_Click);
+    connect(cmdFontColorDateiauswahl, &QPushButton::clicked, this, &frmFarben::cmdFontColorDateiauswahl_Click);
+    connect(cmdBackcolorTextfeld, &QPushButton::clicked, this, &frmFarben::cmdBackcolorTextfeld_Click);
+    connect(cmdFontset, &QPushButton::clicked, this, &frmFarben::cmdFontset_Click);
+    connect(cmdStandard, &QPushButton::clicked, this, &frmFarben::cmdStandard_Click);
+    connect(cmdFertig, &QPushButton::clicked, this, &frmFarben::cmdFertig_Click);
+
+    Timer1.setInterval(60000);
+    connect(&Timer1, &QTimer::timeout, this, [this] {
+        // Not while a dialog of this window is open: its handler still runs.
+        if (m_inDialog)
+            return;
+        Timer1.stop();
+        close();
+    });
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &frmFarben::focusWindowChanged);
+
+    centreOnScreen(this);
+    Farben_anzeigen();
+}
+
+frmFarben *frmFarben::zeigen()
+{
+    if (!g_farben)
+        g_farben = new frmFarben;
+    g_farben->show();
+    g_farben->raise();
+    g_farben->activateWindow();
+    return g_farben;
+}
+
+frmFarben *frmFarben::instance()
+{
+    return g_farben;
+}
+
+void frmFarben::Unload()
+{
+    if (g_farben)
+        g_farben->close();
+}
+
+frmLesen *frmFarben::hauptfenster()
+{
+    if (!(Aufloesung_Maxi || Aufloesung_Midi || Aufloesung_Mini))
+        return nullptr;
+    return activeMainWindow();
+}
+
+bool frmFarben::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        Timer1.stop();
+    return QWidget::event(event);
+}
+
+void frmFarben::focusWindowChanged(QWindow *window)
+{
+    // Another window of the program became the active one (another application does not count).
+    if (!window || window == windowHandle())
+        return;
+    if (!Timer1.isActive())
+        Timer1.start();
+}
+
+void frmFarben::Farben_anzeigen()
+{
+    frmLesen *w = hauptfenster();
+    if (!w)
+        return;
+    skipOnError([&] {
+        setSampleBack(lblLaufwerkauswahl, BackColor(w->drvLaufwerk));
+        setSampleFore(lblLaufwerkauswahl, ForeColor(w->drvLaufwerk));
+    });
+    skipOnError([&] {
+        setSampleBack(lblVerzeichnisauswahl, BackColor(w->dirVerzeichnis));
+        setSampleFore(lblVerzeichnisauswahl, ForeColor(w->dirVerzeichnis));
+    });
+    skipOnError([&] {
+        setSampleBack(lblDateiauswahl, BackColor(w->filDatei));
+        setSampleFore(lblDateiauswahl, ForeColor(w->filDatei));
+    });
+    setSampleBack(lblTextfeld, bgrFromColor(w->txtAnzeige->BackColor()));
+    // A selection in several fonts has no one name or size: the sample keeps what it shows.
+    QFont f = lblTextfeld->font();
+    if (const auto family = einheitlicheSchrift(w->txtAnzeige))
+        f.setFamily(*family);
+    if (const auto size = einheitlicheGroesse(w->txtAnzeige))
+        f.setPointSizeF(*size);
+    lblTextfeld->setFont(f);
+    lblTextfeld->adjustSize();
+}
+
+void frmFarben::Farbe_waehlen(const std::function<quint32(frmLesen *)> &current,
+                              const std::function<void(frmLesen *, quint32)> &apply,
+                              const std::function<void(frmLesen *)> &toSample)
+{
+    frmLesen *w = hauptfenster();
+    if (!w)
+        return;
+    CommonDialog &d = w->CMDialog;
+    d.Color = current(w);
+    d.CancelError = true;
+    d.Flags = CommonDialog::cdlCCRGBInit | CommonDialog::cdlCCFullOpen; // 3
+    m_inDialog = true;
+    QPointer<frmFarben> self(this);
+    const bool ok = d.ShowColor();
+    if (!self)
+        return;
+    m_inDialog = false;
+    // After Cancel nothing changes; the dialog keeps the colour it started with.
+    if (!ok)
+        return;
+    apply(w, d.Color);
+    toSample(w);
+}
+
+void frmFarben::cmdHintergrundLaufwerkauswahl_Click()
+{
+    Farbe_waehlen([](frmLesen *w) { return BackColor(w->drvLaufwerk); },
+                  [](frmLesen *w, quint32 c) { setBackColor(w->drvLaufwerk, c); },
+                  [this](frmLesen *w) { setSampleBack(lblLaufwerkauswahl, BackColor(w->drvLaufwerk)); });
+}
+
+void frmFarben::cmdFontColorLaufwerkauswahl_Click()
+{
+    Farbe_waehlen([](frmLesen *w) { return ForeColor(w->drvLaufwerk); },
+                  [](frmLesen *w, quint32 c) { setForeColor(w->drvLaufwerk, c); },
+                  [this](frmLesen *w) { setSampleFore(lblLaufwerkauswahl, ForeColor(w->drvLaufwerk)); });
+}
+
+void frmFarben::cmdHintergrundVerzeichniswahl_Click()
+{
+    Farbe_waehlen([](frmLesen *w) { return BackColor(w->dirVerzeichnis); },
+                  [](frmLesen *w, quint32 c) { setBackColor(w->dirVerzeichnis, c); },
+                  [this](frmLesen *w) { setSampleBack(lblVerzeichnisauswahl, BackColor(w->dirVerzeichnis)); });
+}
+
+void frmFarben::cmdFontColorVerzeichniswahl_Click()
+{
+    Farbe_waehlen([](frmLesen *w) { return ForeColor(w->dirVerzeichnis); },
+                  [](frmLesen *w, quint32 c) { setForeColor(w->dirVerzeichnis, c); },
+                  [this](frmLesen *w) { setSampleFore(lblVerzeichnisauswahl, ForeColor(w->dirVerzeichnis)); });
+}
+
+void frmFarben::cmdHintergrundDateiauswahl_Click()
+{
+    Farbe_waehlen([](frmLesen *w) { return BackColor(w->filDatei); },
+                  [](frmLesen *w, quint32 c) { setBackColor(w->filDatei, c); },
+                  [this](frmLesen *w) { setSampleBack(lblDateiauswahl, BackColor(w->filDatei)); });
+}
+
+void frmFarben::cmdFontColorDateiauswahl_Click()
+{
+    Farbe_waehlen([](frmLesen *w) { return ForeColor(w->filDatei); },
+                  [](frmLesen *w, quint32 c) { setForeColor(w->filDatei, c); },
+                  [this](frmLesen *w) { setSampleFore(lblDateiauswahl, ForeColor(w->filDatei)); });
+}
+
+void frmFarben::cmdBackcolorTextfeld_Click()
+{
+    Farbe_waehlen([](frmLesen *w) { return bgrFromColor(w->txtAnzeige->BackColor()); },
+                  [](frmLesen *w, quint32 c) { w->txtAnzeige->setBackColor(colorFromBgr(c)); },
+                  [this](frmLesen *w) {
+                      // Frame and field stay alike.
+                      const quint32 c = bgrFromColor(w->txtAnzeige->BackColor());
+                      setSampleBack(lblTextfeld, c);
+                      setPicAnzeigeColour(w, c);
+                  });
+}
+
+void frmFarben::cmdFontset_Click()
+{
+    frmLesen *w = hauptfenster();
+    if (!w)
+        return;
+    m_inDialog = true;
+    QPointer<frmFarben> self(this);
+    w->Fontset_aufrufen();
+    if (!self)
+        return;
+    m_inDialog = false;
+    Farben_anzeigen();
+}
+
+void frmFarben::cmdStandard_Click()
+{
+    frmLesen *w = hauptfenster();
+    if (!w)
+        return;
+    setBackColor(w->drvLaufwerk, 16777215);
+    setForeColor(w->drvLaufwerk, 0);
+    RichTextBox *field = w->txtAnzeige;
+    field->setFocus();
+    field->setSelStart(0);
+    field->setSelLength(int(field->Text().size()));
+    setBackColor(w->dirVerzeichnis, 0);
+    setBackColor(w->filDatei, 4194304);
+    setForeColor(w->dirVerzeichnis, 65535);
+    setForeColor(w->filDatei, 16777215);
+    field->setBackColor(colorFromBgr(8454143));
+    setPicAnzeigeColour(w, 8454143);
+    // Formatting of the text itself; the field's base font (and its settings) stays.
+    field->setSelFontSize(Aufloesung_Maxi ? 20 : 14);
+    field->setSelFontName(QStringLiteral("Times New Roman"));
+    field->setSelStart(0);
+    close();
+}
+
+void frmFarben::cmdFertig_Click()
+{
+    auto store = [](const char *key, quint32 bgr) {
+        SaveSetting(kOptions, QString::fromLatin1(key), QString::number(bgr));
+    };
+    store("1", sampleBack(lblVerzeichnisauswahl));
+    store("2", sampleFore(lblVerzeichnisauswahl));
+    store("3", sampleBack(lblDateiauswahl));
+    store("4", sampleFore(lblDateiauswahl));
+    store("5", sampleBack(lblTextfeld));
+    store("12", sampleFore(lblLaufwerkauswahl));
+    store("13", sampleBack(lblLaufwerkauswahl));
+    close();
+}
+
+} // namespace vk
