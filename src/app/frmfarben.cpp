@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -16,6 +17,7 @@
 #include "app/layouts.h"
 #include "platform/cmdialog.h"
 #include "platform/controlcolors.h"
+#include "platform/filelists.h"
 #include "platform/richtextbox.h"
 #include "platform/settingsstore.h"
 #include "reading/skiperrors.h"
@@ -138,8 +140,12 @@ std::optional<double> einheitlicheGroesse(const RichTextBox *field)
 
 void setPicAnzeigeColour(frmLesen *w, quint32 bgr)
 {
+    // A new style sheet polishes the frame's children again, which gives the field back its former
+    // palette: keep the field's own colour.
+    const QColor field = w->txtAnzeige->BackColor();
     w->picAnzeige->setStyleSheet(
         QStringLiteral("QFrame#picAnzeige { background: %1; }").arg(colorFromBgr(bgr).name()));
+    w->txtAnzeige->setBackColor(field);
 }
 
 quint32 frmFarben::sampleBack(const QLabel *sample)
@@ -177,24 +183,28 @@ frmFarben::frmFarben() : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint |
     heading->setGeometry(onPage(480, 360, 2175, 255).adjusted(0, 0, 0, 0));
     heading->move(heading->x(), qMax(2, heading->y()));
 
-    QGroupBox *drive = makeFrame(page, QStringLiteral("Laufwerkauswahl"), onPage(240, 720, 3975, 1575), 16777215, 0);
-    cmdHintergrundLaufwerkauswahl = makeButton(drive, "cmdHintergrundLaufwerkauswahl",
-                                               QStringLiteral("Hi&ntergrund "), twipsRect(360, 960, 1575, 495));
-    cmdFontColorLaufwerkauswahl = makeButton(drive, "cmdFontColorLaufwerkauswahl", QStringLiteral("Font-&Color "),
-                                             twipsRect(2040, 960, 1575, 495));
+    QGroupBox *drive =
+        makeFrame(page, QStringLiteral("Laufwerkauswahl"), onPage(240, 720, 3975, 1575), 16777215, 0);
+    cmdHintergrundLaufwerkauswahl =
+        makeButton(drive, "cmdHintergrundLaufwerkauswahl", QStringLiteral("Hi&ntergrund "),
+                   twipsRect(360, 960, 1575, 495));
+    cmdFontColorLaufwerkauswahl = makeButton(drive, "cmdFontColorLaufwerkauswahl",
+                                             QStringLiteral("Font-&Color "), twipsRect(2040, 960, 1575, 495));
     lblLaufwerkauswahl = makeSample(drive, "lblLaufwerkauswahl", QStringLiteral("Drive C:/"), 16777215, 0);
 
-    QGroupBox *dir = makeFrame(page, QStringLiteral("Verzeichnisauswahl"), onPage(240, 2400, 3975, 1575), 0, 65535);
-    cmdHintergrundVerzeichniswahl = makeButton(dir, "cmdHintergrundVerzeichniswahl",
-                                               QStringLiteral("Hi&ntergrund "), twipsRect(360, 960, 1575, 495));
-    cmdFontColorVerzeichniswahl = makeButton(dir, "cmdFontColorVerzeichniswahl", QStringLiteral("Font-&Color "),
-                                             twipsRect(2040, 960, 1575, 495));
+    QGroupBox *dir =
+        makeFrame(page, QStringLiteral("Verzeichnisauswahl"), onPage(240, 2400, 3975, 1575), 0, 65535);
+    cmdHintergrundVerzeichniswahl =
+        makeButton(dir, "cmdHintergrundVerzeichniswahl", QStringLiteral("Hi&ntergrund "),
+                   twipsRect(360, 960, 1575, 495));
+    cmdFontColorVerzeichniswahl = makeButton(dir, "cmdFontColorVerzeichniswahl",
+                                             QStringLiteral("Font-&Color "), twipsRect(2040, 960, 1575, 495));
     lblVerzeichnisauswahl = makeSample(dir, "lblVerzeichnisauswahl", QStringLiteral("My Files"), 0, 65535);
 
     QGroupBox *file =
         makeFrame(page, QStringLiteral("Dateiauswahl"), onPage(240, 4080, 3975, 1575), 4194304, 16777215);
-    cmdHintergrundDateiauswahl = makeButton(file, "cmdHintergrundDateiauswahl", QStringLiteral("Hin&tergrund "),
-                                            twipsRect(360, 960, 1575, 495));
+    cmdHintergrundDateiauswahl = makeButton(file, "cmdHintergrundDateiauswahl",
+                                            QStringLiteral("Hin&tergrund "), twipsRect(360, 960, 1575, 495));
     cmdFontColorDateiauswahl = makeButton(file, "cmdFontColorDateiauswahl", QStringLiteral("Font-Co&lor "),
                                           twipsRect(2040, 960, 1575, 495));
     lblDateiauswahl = makeSample(file, "lblDateiauswahl", QStringLiteral("Muster.txt"), 4194304, 16777215);
@@ -217,8 +227,8 @@ frmFarben::frmFarben() : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint |
     cmdStandard->setObjectName(QStringLiteral("cmdStandard"));
     cmdStandard->setGeometry(onPage(4440, 5160, 2055, 615));
     cmdStandard->setFont(boldFont(8.25));
-    cmdStandard->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: black; }")
-                                   .arg(colorFromBgr(12648447).name()));
+    cmdStandard->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: black; }").arg(colorFromBgr(12648447).name()));
     cmdFertig = new QPushButton(QStringLiteral(" OK"), page);
     cmdFertig->setObjectName(QStringLiteral("cmdFertig"));
     cmdFertig->setGeometry(onPage(6600, 5160, 1815, 615));
@@ -228,12 +238,16 @@ frmFarben::frmFarben() : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint |
 
     connect(cmdHintergrundLaufwerkauswahl, &QPushButton::clicked, this,
             &frmFarben::cmdHintergrundLaufwerkauswahl_Click);
-    connect(cmdFontColorLaufwerkauswahl, &QPushButton::clicked, this, &frmFarben::cmdFontColorLaufwerkauswahl_Click);
+    connect(cmdFontColorLaufwerkauswahl, &QPushButton::clicked, this,
+            &frmFarben::cmdFontColorLaufwerkauswahl_Click);
     connect(cmdHintergrundVerzeichniswahl, &QPushButton::clicked, this,
             &frmFarben::cmdHintergrundVerzeichniswahl_Click);
-    connect(cmdFontColorVerzeichniswahl, &QPushButton::clicked, this, &frmFarben::cmdFontColorVerzeichniswahl_Click);
-    connect(cmdHintergrundDateiauswahl, &QPushButton::clicked, this, &frmFarben::cmdHintergrundDateiauswahl_Click);
-    connect(cmdFontColorDateiauswahl, &QPushButton::clicked, this, &frmFarben::cmdFontColorDateiauswahl_Click);
+    connect(cmdFontColorVerzeichniswahl, &QPushButton::clicked, this,
+            &frmFarben::cmdFontColorVerzeichniswahl_Click);
+    connect(cmdHintergrundDateiauswahl, &QPushButton::clicked, this,
+            &frmFarben::cmdHintergrundDateiauswahl_Click);
+    connect(cmdFontColorDateiauswahl, &QPushButton::clicked, this,
+            &frmFarben::cmdFontColorDateiauswahl_Click);
     connect(cmdBackcolorTextfeld, &QPushButton::clicked, this, &frmFarben::cmdBackcolorTextfeld_Click);
     connect(cmdFontset, &QPushButton::clicked, this, &frmFarben::cmdFontset_Click);
     connect(cmdStandard, &QPushButton::clicked, this, &frmFarben::cmdStandard_Click);
@@ -292,6 +306,10 @@ void frmFarben::focusWindowChanged(QWindow *window)
 {
     // Another window of the program became the active one (another application does not count).
     if (!window || window == windowHandle())
+        return;
+    // The characters, their balloons, menus and tooltips are no windows the user works in.
+    if ((window->flags() & Qt::WindowDoesNotAcceptFocus) || window->type() == Qt::Popup ||
+        window->type() == Qt::ToolTip)
         return;
     if (!Timer1.isActive())
         Timer1.start();
@@ -365,16 +383,18 @@ void frmFarben::cmdFontColorLaufwerkauswahl_Click()
 
 void frmFarben::cmdHintergrundVerzeichniswahl_Click()
 {
-    Farbe_waehlen([](frmLesen *w) { return BackColor(w->dirVerzeichnis); },
-                  [](frmLesen *w, quint32 c) { setBackColor(w->dirVerzeichnis, c); },
-                  [this](frmLesen *w) { setSampleBack(lblVerzeichnisauswahl, BackColor(w->dirVerzeichnis)); });
+    Farbe_waehlen(
+        [](frmLesen *w) { return BackColor(w->dirVerzeichnis); },
+        [](frmLesen *w, quint32 c) { setBackColor(w->dirVerzeichnis, c); },
+        [this](frmLesen *w) { setSampleBack(lblVerzeichnisauswahl, BackColor(w->dirVerzeichnis)); });
 }
 
 void frmFarben::cmdFontColorVerzeichniswahl_Click()
 {
-    Farbe_waehlen([](frmLesen *w) { return ForeColor(w->dirVerzeichnis); },
-                  [](frmLesen *w, quint32 c) { setForeColor(w->dirVerzeichnis, c); },
-                  [this](frmLesen *w) { setSampleFore(lblVerzeichnisauswahl, ForeColor(w->dirVerzeichnis)); });
+    Farbe_waehlen(
+        [](frmLesen *w) { return ForeColor(w->dirVerzeichnis); },
+        [](frmLesen *w, quint32 c) { setForeColor(w->dirVerzeichnis, c); },
+        [this](frmLesen *w) { setSampleFore(lblVerzeichnisauswahl, ForeColor(w->dirVerzeichnis)); });
 }
 
 void frmFarben::cmdHintergrundDateiauswahl_Click()

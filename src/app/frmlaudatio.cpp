@@ -20,15 +20,14 @@ QPointer<frmLaudatio> g_laudatio;
 
 QString frmLaudatio::laudatioText()
 {
-    return QStringLiteral("Ein herzliches Dankeschön\n"
-                          "an Derek Noonburg (Glyph & Cog), den Autor von Xpdf,\n"
-                          "und an das Poppler-Team für den PDF-Konverter pdftotext,\n"
-                          "den Vorkano mit ihrer freundlichen Erlaubnis verwenden darf.\n"
+    return QStringLiteral("Herzlichen Dank\n"
+                          "an Derek Noonburg (Xpdf) und das Poppler-Team:\n"
+                          "Vorkano darf ihren PDF-Konverter pdftotext\n"
+                          "mit ihrer freundlichen Erlaubnis verwenden.\n"
                           "\n"
-                          "Und ein großes Dankeschön an Sie, unsere Anwenderinnen und Anwender:\n"
-                          "Ihre Ideen, Ihre Anregungen und Ihre Kritik\n"
-                          "haben Vorkano zu dem gemacht, was es heute ist.\n"
-                          "Bitte schreiben Sie uns weiter!\n");
+                          "Und danke an alle Anwenderinnen und Anwender\n"
+                          "für Ihre Ideen und Ihre Kritik -\n"
+                          "Sie haben Vorkano besser gemacht!");
 }
 
 frmLaudatio::frmLaudatio(QWidget *owner)

@@ -87,8 +87,8 @@ void frmLesen::unloadWindows()
     if (frmInfo::instance())
         frmInfo::instance()->close();
     frmFarben::Unload();
-    for (QWidget *w : std::initializer_list<QWidget *>{g_suchen.data(), g_tip.data(),
-                                                       frmLaudatio::instance()})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{g_suchen.data(), g_tip.data(), frmLaudatio::instance()})
         if (w)
             w->close();
 }

@@ -12,6 +12,7 @@
 #include "app/hilfsprozeduren.h"
 #include "app/printoutline.h"
 #include "app/random.h"
+#include "platform/cmdialog.h"
 #include "platform/keystate.h"
 #include "platform/resfiles.h"
 #include "platform/screenex.h"
@@ -39,6 +40,9 @@ private slots:
     void pfadZerlegen_data();
     void pfadZerlegen();
     void pfadZerlegenPlacesBareNamesInCurrentFolder();
+    void dateiAuswaehlen_data();
+    void dateiAuswaehlen();
+    void dateiAuswaehlenCancel();
     void trimNull_data();
     void trimNull();
     void tempFileNames();
@@ -290,6 +294,96 @@ void TestUtilities::pfadZerlegenPlacesBareNamesInCurrentFolder()
     QDir::setCurrent(old);
     QCOMPARE(f, QStringLiteral("/"));
     QCOMPARE(n, QStringLiteral("brief.txt"));
+}
+
+void TestUtilities::dateiAuswaehlen_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("save");
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("ext");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("open text") << "/texte/brief.txt"
+                               << "*.txt"
+                               << "Text öffnen" << false << 4100 << "*.txt|*.txt|Alle Dateien *.*|*.*"
+                               << "txt"
+                               << "Text öffnen";
+    QTest::newRow("save") << "/texte/brief.rtf"
+                          << "*.rtf"
+                          << "Text SPEICHERN" << true << 2050 << "*.rtf|*.rtf|Alle Dateien *.*|*.*"
+                          << "rtf"
+                          << "Text SPEICHERN";
+    QTest::newRow("print") << "/texte/brief.txt"
+                           << "*.txt"
+                           << "Ausdrucken" << true << 2050 << "*.txt|*.txt|Alle Dateien *.*|*.*"
+                           << "txt"
+                           << "Ausdrucken";
+    QTest::newRow("any pattern, no title") << "/texte/brief.txt"
+                                           << "txt"
+                                           << "" << false << 4100 << "Alle Dateien *.*|*.*"
+                                           << ""
+                                           << "Dateiauswahl";
+    QTest::newRow("all files") << "/texte/brief.txt"
+                               << "*.*"
+                               << "Wahl" << false << 4100 << "Alle Dateien *.*|*.*"
+                               << ""
+                               << "Wahl";
+}
+
+void TestUtilities::dateiAuswaehlen()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, pattern);
+    QFETCH(QString, title);
+    QFETCH(bool, save);
+    QFETCH(int, flags);
+    QFETCH(QString, filter);
+    QFETCH(QString, ext);
+    QFETCH(QString, caption);
+    CommonDialog::Kind kind = CommonDialog::Kind::Color;
+    CommonDialog seen;
+    CommonDialog::setAnswerForTesting([&](CommonDialog::Kind k, CommonDialog &d) {
+        kind = k;
+        seen = d;
+        d.FileName = QStringLiteral("/tmp");
+        return true;
+    });
+    CommonDialog dialog;
+    const QString chosen = Datei_auswaehlen(dialog, name, pattern, title);
+    CommonDialog::setAnswerForTesting({});
+    QCOMPARE(kind, save ? CommonDialog::Kind::Save : CommonDialog::Kind::Open);
+    QCOMPARE(seen.Flags, flags);
+    QCOMPARE(seen.Filter, filter);
+    QCOMPARE(seen.DefaultExt, ext);
+    QCOMPARE(seen.DialogTitle, caption);
+    QCOMPARE(seen.FileName, QFileInfo(name).fileName());
+    QCOMPARE(seen.InitDir, QStringLiteral("/texte"));
+    QVERIFY(seen.CancelError);
+    // "/tmp" is a folder: the open dialog's must-exist rule turns it into a failure.
+    QCOMPARE(chosen,
+             save ? (ext.isEmpty() ? QStringLiteral("/tmp") : QStringLiteral("/tmp.") + ext) : QString());
+}
+
+void TestUtilities::dateiAuswaehlenCancel()
+{
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("da.txt")));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.close();
+    bool ok = false;
+    CommonDialog::setAnswerForTesting([&](CommonDialog::Kind, CommonDialog &d) {
+        d.FileName = f.fileName();
+        return ok;
+    });
+    CommonDialog dialog;
+    QCOMPARE(Datei_auswaehlen(dialog, dir.path() + QStringLiteral("/x.txt"), "*.txt", "Öffnen"), QString());
+    ok = true;
+    QCOMPARE(Datei_auswaehlen(dialog, dir.path() + QStringLiteral("/x.txt"), "*.txt", "Öffnen"),
+             f.fileName());
+    CommonDialog::setAnswerForTesting({});
 }
 
 void TestUtilities::trimNull_data()
