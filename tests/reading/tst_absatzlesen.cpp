@@ -14,6 +14,7 @@
 #include "platform/richtextbox.h"
 #include "platform/settingsstore.h"
 #include "reading/absatzlesen.h"
+#include "reading/satzlesen.h"
 #include "reading/text/speaking.h"
 #include "reading/voices.h"
 
@@ -256,14 +257,35 @@ void TestAbsatzlesen::pauseAfterEndReadsNothing()
 
 void TestAbsatzlesen::pauseEndsSentenceReadingInstead()
 {
-    frmLesen *w = makeWindow(QStringLiteral("Eins."));
-    w->Dauerlesen_aktiv = true;
-    w->setChkDauerlesen(true);
+    frmLesen *w = makeWindow(QStringLiteral("Der erste Satz wird gelesen. Der zweite nicht.\r\nZwei."));
+    Spoken s;
+    s.watch(w->peedy);
+    w->menuItem("mnuDauerlesefunktion")->trigger();
+    QVERIFY(w->Dauerlesen_aktiv);
+    QTRY_VERIFY_WITH_TIMEOUT(w->AudioOutputStatus() != 0, 10000);
+    const int caret = w->txtAnzeige->SelStart();
+    QCOMPARE(caret, 28); // behind the first sentence
+    const QStringList liste = w->absatzlesen->Absatz_Liste;
+    const qsizetype nr = w->absatzlesen->Absatz_Nr;
+    const qsizetype pos = w->absatzlesen->Absatz_Pos;
+
     w->absatzlesen->cmdPause_Click();
+    // Sentence reading has ended and its speech stops ...
     QVERIFY(!w->chkDauerlesen());
     QVERIFY(!w->Dauerlesen_aktiv);
+    QVERIFY(!w->satzlesen->tmrDauerlesen());
+    QTRY_COMPARE_WITH_TIMEOUT(w->AudioOutputStatus(), 0, 5000);
+    // ... and paragraph reading is as it was: not paused, not started, caret and list untouched.
     QVERIFY(!w->Pause);
+    QVERIFY(!w->absatzlesen->isReading());
     QCOMPARE(w->absatzlesen->cmdPauseCaption, QStringLiteral("&Pause"));
+    QCOMPARE(w->absatzlesen->Absatz_Liste, liste);
+    QCOMPARE(w->absatzlesen->Absatz_Nr, nr);
+    QCOMPARE(w->absatzlesen->Absatz_Pos, pos);
+    QCOMPARE(w->Text1, QString());
+    QCOMPARE(w->txtAnzeige->SelStart(), caret);
+    QTest::qWait(300);
+    QCOMPARE(s.texts, QStringList{"Der erste Satz wird gelesen."});
 }
 
 void TestAbsatzlesen::stopEndsReading()

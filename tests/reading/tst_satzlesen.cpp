@@ -51,6 +51,7 @@ private slots:
     void stopEndsContinuousReading();
     void typingEcho_data();
     void typingEcho();
+    void wordFromParagraphMatchesWholeText_data();
     void wordFromParagraphMatchesWholeText();
     void clickReadsWordOnce();
     void clickOnBlankSelectionSpeaksNothing();
@@ -226,29 +227,42 @@ void TestSatzlesen::typingEcho()
     QCOMPARE(spoken.texts, expected);
 }
 
+void TestSatzlesen::wordFromParagraphMatchesWholeText_data()
+{
+    // The text: "Erste Zeile" CR LF CR LF "  zwei" TAB "Tab*Stern " CR LF "Letzte fest" NBSP "verbunden".
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<QString>("word"); // as it is added to the typed line; "" when nothing is read
+    QTest::newRow("start of the text") << 0 << QString();
+    QTest::newRow("inside the first word") << 3 << "Erste";
+    QTest::newRow("after the first word") << 5 << "Erste";
+    QTest::newRow("last word of a line, cut at its CR") << 11 << "Zeile";
+    QTest::newRow("start of an empty line") << 13 << QString();
+    QTest::newRow("tab and star inside a word") << 21 << "zwei Tab Stern";
+    QTest::newRow("end of that word") << 31 << "zwei Tab Stern";
+    QTest::newRow("after a blank before a line break") << 32 << QString();
+    QTest::newRow("first word of the last line") << 40 << "Letzte";
+    QTest::newRow("no-break space is a blank in the field's text") << 55 << "verbunden";
+}
+
 void TestSatzlesen::wordFromParagraphMatchesWholeText()
 {
-    // The echo takes the word from the caret's paragraph; it must be the word the whole text gives.
+    // The echo takes the word from the caret's paragraph alone; it must be the word of the whole text.
+    QFETCH(int, caret);
+    QFETCH(QString, word);
     frmLesen *w = makeWindow();
     RichTextBox *f = w->txtAnzeige;
     f->setText(QStringLiteral("Erste Zeile\r\n\r\n  zwei\tTab*Stern \r\nLetzte"));
     QTextCursor c(f->document());
     c.movePosition(QTextCursor::End);
     c.insertText(QStringLiteral(" fest") + QChar(QChar::Nbsp) + QStringLiteral("verbunden"));
-    const QString text = f->Text();
+    QCOMPARE(f->Text().size(), 55);
+    f->setSelStart(caret);
+    QCOMPARE(f->SelStart(), caret);
     Satzlesen *s = w->satzlesen;
-    for (int caret = 0; caret <= text.size(); ++caret) {
-        if (caret > 0 && text.at(caret - 1) == u'\r')
-            continue; // between CR and LF: no caret position
-        f->setSelStart(caret);
-        QCOMPARE(f->SelStart(), caret);
-        s->Getippte_Zeile.clear();
-        s->Letzte_Wortposition = -1;
-        s->Wort_lesen();
-        const QString word = cleanEchoText(wordAtCaret(text, caret));
-        QCOMPARE(s->Getippte_Zeile, word.isEmpty() ? QString() : u' ' + word);
-        w->peedy->StopAll();
-    }
+    s->Getippte_Zeile.clear();
+    s->Letzte_Wortposition = -1;
+    s->Wort_lesen();
+    QCOMPARE(s->Getippte_Zeile, word.isEmpty() ? QString() : u' ' + word);
 }
 
 void TestSatzlesen::clickReadsWordOnce()

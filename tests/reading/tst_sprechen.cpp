@@ -20,6 +20,20 @@
 
 using namespace vk;
 
+namespace
+{
+// Every key of the settings store as "section/key=value".
+QStringList allSettings()
+{
+    QSettings store(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("vorkano"),
+                    QStringLiteral("vorkano"));
+    QStringList all;
+    for (const QString &key : store.allKeys())
+        all << key + u'=' + store.value(key).toString();
+    return all;
+}
+} // namespace
+
 class TestSprechen : public QObject
 {
     Q_OBJECT
@@ -220,8 +234,14 @@ void TestSprechen::missingCharacterFailsLoad()
     });
     bool ended = false;
     frmLesen::setEndProgramForTesting([&] { ended = true; });
-    SaveSetting("Options", "5", "123"); // must survive: nothing is saved on this path
+    // Nothing is saved on this path: the keys of the window settings hold values that no save would
+    // write (the speaker choice, keys 17 and 18, keeps valid values), and the whole store must come
+    // out as it went in.
+    for (int key = 1; key <= 20; ++key)
+        if (key != 17 && key != 18)
+            SaveSetting("Options", QString::number(key), QStringLiteral("unverändert %1").arg(key));
     QFile::remove(keptTextPath());
+    const QStringList before = allSettings();
 
     QPointer<frmLesen> w = new frmLesen(Layout::Maxi);
     QVERIFY(w->loadFailed());
@@ -238,8 +258,15 @@ void TestSprechen::missingCharacterFailsLoad()
     // ended the program.
     w->close();
     QTRY_VERIFY(!w);
-    QCOMPARE(GetSetting("Options", "5"), QStringLiteral("123"));
+    QStringList changed = allSettings();
+    for (const QString &entry : before)
+        changed.removeOne(entry);
+    QCOMPARE(changed.join(u';'), QString());
     QVERIFY(!QFile::exists(keptTextPath()));
+    for (int key = 1; key <= 20; ++key)
+        if (key != 17 && key != 18)
+            DeleteSetting("Options", QString::number(key));
+    WindowTestEnvironment::resetOptions();
 
     frmLesen::setEndProgramForTesting(nullptr);
     setInstallerRunnerForTesting([](const QString &) { return false; });
