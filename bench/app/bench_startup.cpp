@@ -98,7 +98,7 @@ int main(int argc, char **argv)
         box.SaveFile(keptTextPath(), RichTextBox::rtfRTF);
     }
     CommonDialog::setAnswerForTesting([](CommonDialog::Kind, CommonDialog &) { return false; });
-    std::vector<double> mainTimes;
+    std::vector<double> mainTimes, restoreTimes;
     for (int round = 0; round < 3; ++round) {
         QElapsedTimer t;
         t.start();
@@ -108,10 +108,16 @@ int main(int argc, char **argv)
         mainTimes.push_back(t.nsecsElapsed() / 1e6);
         if (w->txtAnzeige->Text().size() != 750000 || !w->peedy || !w->miku)
             std::printf("startup_main_window_ms: kept text or characters missing\n");
+        // The restore one second later loads the kept text again; the window is blocked meanwhile.
         w->Timer5.stop();
+        t.restart();
+        w->Timer5_Timer();
+        QCoreApplication::processEvents();
+        restoreTimes.push_back(t.nsecsElapsed() / 1e6);
         delete w;
         QCoreApplication::processEvents();
     }
     std::printf("startup_main_window_ms: %.1f ms\n", median(mainTimes));
+    std::printf("restore_kept_text_ms: %.1f ms\n", median(restoreTimes));
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "platform/cmdialog.h"
 
 #include <QColorDialog>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -9,7 +10,9 @@
 #include <QFontDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QPushButton>
+#include <QTranslator>
 #include <QVBoxLayout>
 
 namespace vk
@@ -18,6 +21,21 @@ namespace vk
 namespace
 {
 CommonDialog::Answer g_answer;
+
+// Qt's dialogs speak German like the rest of the program (Qt's own translation, where installed).
+void germanDialogs()
+{
+    static bool done = false;
+    if (done || !QCoreApplication::instance())
+        return;
+    done = true;
+    auto *translator = new QTranslator(QCoreApplication::instance());
+    if (translator->load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
+}
 
 void paintSwatch(QPushButton *button, const QColor &colour)
 {
@@ -99,6 +117,7 @@ bool CommonDialog::showFile(Kind kind)
 
 bool CommonDialog::runFileDialog(Kind kind)
 {
+    germanDialogs();
     QFileDialog dlg(m_parent);
     dlg.setWindowTitle(!DialogTitle.isEmpty() ? DialogTitle
                        : kind == Kind::Save   ? QStringLiteral("Speichern unter")
@@ -141,6 +160,7 @@ bool CommonDialog::ShowFont()
 bool CommonDialog::runFontDialog()
 {
     // Qt's font dialog, with a colour choice next to its effects, as one dialog.
+    germanDialogs();
     QDialog dlg(m_parent);
     // DialogTitle belongs to the file dialogs; the font and colour dialogs keep their own titles.
     dlg.setWindowTitle(QStringLiteral("Schriftart"));
@@ -211,6 +231,7 @@ bool CommonDialog::ShowColor()
 
 bool CommonDialog::runColorDialog()
 {
+    germanDialogs();
     QColorDialog dlg(m_parent);
     dlg.setWindowTitle(QStringLiteral("Farbe"));
     if (Flags & cdlCCRGBInit)

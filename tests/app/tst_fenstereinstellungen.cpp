@@ -219,6 +219,7 @@ void TestFensterEinstellungen::firstStartThenEverythingComesBack()
     QTemporaryDir folder;
     w->dirVerzeichnis->setPath(folder.path());
     field->setSelStart(13);
+    w->lblSprache->setText(QStringLiteral("ENGLISCH"));
     unload();
 
     QCOMPARE(m_dialogs.size(), 1);
@@ -251,6 +252,8 @@ void TestFensterEinstellungen::firstStartThenEverythingComesBack()
     QVERIFY(f.italic());
     QCOMPARE(w->dirVerzeichnis->Path(), folder.path());
     QCOMPARE(field->SelStart(), 13);
+    QCOMPARE(w->lblSprache->text(), QStringLiteral("ENGLISCH"));
+    QCOMPARE(frmOptionen().lblSprache(), QStringLiteral("ENGLISCH"));
     // One second later: the kept text again, the caret at its place, and no greeting.
     field->setSelStart(0);
     QTRY_VERIFY_WITH_TIMEOUT(!w->Timer5.isActive(), 5000);

@@ -2,6 +2,7 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDatabase>
+#include <QLibraryInfo>
 #include <QFontDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -230,9 +231,17 @@ void TestCommonDialog::realSaveDialogReturnsPreset()
     d.DefaultExt = "rtf";
     d.FileName = dir.path() + "/UserZET.bin";
     QString title;
-    acceptModalSoon([&title](QWidget *w) { title = w->windowTitle(); });
+    QStringList buttons;
+    acceptModalSoon([&](QWidget *w) {
+        title = w->windowTitle();
+        for (const QPushButton *b : w->findChildren<QPushButton *>())
+            buttons << b->text();
+    });
     QVERIFY(d.ShowSave());
     QCOMPARE(title, QStringLiteral("VorkanoZET - Datei speichern"));
+    // German like the rest of the program, where Qt's translation is installed.
+    if (QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_de.qm"))
+        QVERIFY2(buttons.contains(QStringLiteral("Abbrechen")), qPrintable(buttons.join('|')));
     QCOMPARE(d.FileName, dir.path() + "/UserZET.bin");
     QCOMPARE(d.FilterIndex, 1);
 }
