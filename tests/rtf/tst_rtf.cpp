@@ -50,7 +50,7 @@ QString describeFormat(const QTextCharFormat &f, const QFont &def)
     const QStringList fams = f.fontFamilies().toStringList();
     const QString family = fams.isEmpty() ? def.family() : fams.first();
     const qreal pt = f.hasProperty(QTextFormat::FontPointSize) ? f.fontPointSize() : def.pointSizeF();
-    QString s = QStringLiteral("%1/%2").arg(family).arg(pt);
+    QString s = QStringLiteral("%1/%2").arg(family, QString::number(pt)); // one pass: a name may hold %
     if (f.hasProperty(QTextFormat::FontWeight) ? f.fontWeight() > QFont::Medium : def.bold())
         s += u"/b";
     if (f.fontItalic())

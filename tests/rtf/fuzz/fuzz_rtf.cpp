@@ -1,6 +1,6 @@
 // libFuzzer target for the RTF reader and writer; built and run by scripts/fuzz-rtf.sh.
 // Every input must be read without a crash, hang or sanitizer report; what was read must hold no control
-// characters but the tab, and must read back unchanged, text and formatting, after the writer.
+// characters but the tab, and must read back unchanged (text, formatting, background) after the writer.
 #include "platform/rtf/rtfreader.h"
 #include "platform/rtf/rtfwriter.h"
 
@@ -36,7 +36,8 @@ QString describe(const QTextDocument &doc)
             const QStringList fams = f.fontFamilies().toStringList();
             // Concatenated, not arg(): a font name may hold '%'.
             QString fmt = u'[' + (fams.isEmpty() ? def.family() : fams.first()) + u'/';
-            fmt += QString::number(f.hasProperty(QTextFormat::FontPointSize) ? f.fontPointSize() : def.pointSizeF());
+            fmt += QString::number(f.hasProperty(QTextFormat::FontPointSize) ? f.fontPointSize()
+                                                                             : def.pointSizeF());
             fmt += f.fontWeight() > QFont::Medium ? u"/b" : u"/-";
             fmt += f.fontItalic() ? u'i' : u'-';
             fmt += f.fontUnderline() ? u'u' : u'-';
@@ -83,5 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         fail("text changed by writing and reading again", text, again.toRawText());
     if (describe(again) != describe(doc))
         fail("formatting changed by writing and reading again", describe(doc), describe(again));
+    if (vk::documentBackground(&again) != vk::documentBackground(&doc))
+        fail("background changed by writing and reading again", vk::documentBackground(&doc).name(),
+             vk::documentBackground(&again).name());
     return 0;
 }
