@@ -29,35 +29,12 @@ namespace
 {
 QPointer<frmFarben> g_farben;
 
-const char kBack[] = "vk_sampleBack";
-const char kFore[] = "vk_sampleFore";
-
 QFont boldFont(double points)
 {
     QFont f(QStringLiteral("MS Sans Serif"));
     f.setPointSizeF(points);
     f.setBold(true);
     return f;
-}
-
-// A sample label shows its colours with a border, its text centred.
-void paintSample(QLabel *sample)
-{
-    sample->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border: 1px solid black; }")
-                              .arg(colorFromBgr(frmFarben::sampleBack(sample)).name(),
-                                   colorFromBgr(frmFarben::sampleFore(sample)).name()));
-}
-
-void setSampleBack(QLabel *sample, quint32 bgr)
-{
-    sample->setProperty(kBack, bgr & 0xFFFFFF);
-    paintSample(sample);
-}
-
-void setSampleFore(QLabel *sample, quint32 bgr)
-{
-    sample->setProperty(kFore, bgr & 0xFFFFFF);
-    paintSample(sample);
 }
 
 QLabel *makeSample(QWidget *parent, const char *name, const QString &caption, quint32 back, quint32 fore)
@@ -67,8 +44,9 @@ QLabel *makeSample(QWidget *parent, const char *name, const QString &caption, qu
     l->setAlignment(Qt::AlignCenter);
     l->setFont(boldFont(8.25));
     l->setGeometry(twipsRect(1080, 360, 1815, 375));
-    setSampleBack(l, back);
-    setSampleFore(l, fore);
+    l->setFrameShape(QFrame::Box);
+    setBackColor(l, back);
+    setForeColor(l, fore);
     return l;
 }
 
@@ -148,16 +126,6 @@ void setPicAnzeigeColour(frmLesen *w, quint32 bgr)
     w->txtAnzeige->setBackColor(field);
 }
 
-quint32 frmFarben::sampleBack(const QLabel *sample)
-{
-    return sample->property(kBack).toUInt();
-}
-
-quint32 frmFarben::sampleFore(const QLabel *sample)
-{
-    return sample->property(kFore).toUInt();
-}
-
 frmFarben::frmFarben() : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("frmFarben"));
@@ -219,8 +187,9 @@ frmFarben::frmFarben() : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint |
     lblTextfeld->setAlignment(Qt::AlignCenter);
     lblTextfeld->setFont(QFont(QStringLiteral("MS Sans Serif"), 24));
     lblTextfeld->move(twips(1440), twips(1440));
-    setSampleBack(lblTextfeld, 8454143);
-    setSampleFore(lblTextfeld, 0);
+    lblTextfeld->setFrameShape(QFrame::Box);
+    setBackColor(lblTextfeld, 8454143);
+    setForeColor(lblTextfeld, 0);
     lblTextfeld->adjustSize();
 
     cmdStandard = new QPushButton(QStringLiteral("&Standardfarben"), page);
@@ -321,18 +290,18 @@ void frmFarben::Farben_anzeigen()
     if (!w)
         return;
     skipOnError([&] {
-        setSampleBack(lblLaufwerkauswahl, BackColor(w->drvLaufwerk));
-        setSampleFore(lblLaufwerkauswahl, ForeColor(w->drvLaufwerk));
+        setBackColor(lblLaufwerkauswahl, BackColor(w->drvLaufwerk));
+        setForeColor(lblLaufwerkauswahl, ForeColor(w->drvLaufwerk));
     });
     skipOnError([&] {
-        setSampleBack(lblVerzeichnisauswahl, BackColor(w->dirVerzeichnis));
-        setSampleFore(lblVerzeichnisauswahl, ForeColor(w->dirVerzeichnis));
+        setBackColor(lblVerzeichnisauswahl, BackColor(w->dirVerzeichnis));
+        setForeColor(lblVerzeichnisauswahl, ForeColor(w->dirVerzeichnis));
     });
     skipOnError([&] {
-        setSampleBack(lblDateiauswahl, BackColor(w->filDatei));
-        setSampleFore(lblDateiauswahl, ForeColor(w->filDatei));
+        setBackColor(lblDateiauswahl, BackColor(w->filDatei));
+        setForeColor(lblDateiauswahl, ForeColor(w->filDatei));
     });
-    setSampleBack(lblTextfeld, bgrFromColor(w->txtAnzeige->BackColor()));
+    setBackColor(lblTextfeld, bgrFromColor(w->txtAnzeige->BackColor()));
     // A selection in several fonts has no one name or size: the sample keeps what it shows.
     QFont f = lblTextfeld->font();
     if (const auto family = einheitlicheSchrift(w->txtAnzeige))
@@ -367,48 +336,43 @@ void frmFarben::Farbe_waehlen(const std::function<quint32(frmLesen *)> &current,
     toSample(w);
 }
 
+template <typename List> void frmFarben::Listenfarbe_waehlen(List *frmLesen::*list, bool back, QLabel *sample)
+{
+    auto get = [list, back](frmLesen *w) { return back ? BackColor(w->*list) : ForeColor(w->*list); };
+    auto set = [back](QWidget *c, quint32 bgr) { back ? setBackColor(c, bgr) : setForeColor(c, bgr); };
+    Farbe_waehlen(
+        get, [list, set](frmLesen *w, quint32 c) { set(w->*list, c); },
+        [get, set, sample](frmLesen *w) { set(sample, get(w)); });
+}
+
 void frmFarben::cmdHintergrundLaufwerkauswahl_Click()
 {
-    Farbe_waehlen([](frmLesen *w) { return BackColor(w->drvLaufwerk); },
-                  [](frmLesen *w, quint32 c) { setBackColor(w->drvLaufwerk, c); },
-                  [this](frmLesen *w) { setSampleBack(lblLaufwerkauswahl, BackColor(w->drvLaufwerk)); });
+    Listenfarbe_waehlen(&frmLesen::drvLaufwerk, true, lblLaufwerkauswahl);
 }
 
 void frmFarben::cmdFontColorLaufwerkauswahl_Click()
 {
-    Farbe_waehlen([](frmLesen *w) { return ForeColor(w->drvLaufwerk); },
-                  [](frmLesen *w, quint32 c) { setForeColor(w->drvLaufwerk, c); },
-                  [this](frmLesen *w) { setSampleFore(lblLaufwerkauswahl, ForeColor(w->drvLaufwerk)); });
+    Listenfarbe_waehlen(&frmLesen::drvLaufwerk, false, lblLaufwerkauswahl);
 }
 
 void frmFarben::cmdHintergrundVerzeichniswahl_Click()
 {
-    Farbe_waehlen(
-        [](frmLesen *w) { return BackColor(w->dirVerzeichnis); },
-        [](frmLesen *w, quint32 c) { setBackColor(w->dirVerzeichnis, c); },
-        [this](frmLesen *w) { setSampleBack(lblVerzeichnisauswahl, BackColor(w->dirVerzeichnis)); });
+    Listenfarbe_waehlen(&frmLesen::dirVerzeichnis, true, lblVerzeichnisauswahl);
 }
 
 void frmFarben::cmdFontColorVerzeichniswahl_Click()
 {
-    Farbe_waehlen(
-        [](frmLesen *w) { return ForeColor(w->dirVerzeichnis); },
-        [](frmLesen *w, quint32 c) { setForeColor(w->dirVerzeichnis, c); },
-        [this](frmLesen *w) { setSampleFore(lblVerzeichnisauswahl, ForeColor(w->dirVerzeichnis)); });
+    Listenfarbe_waehlen(&frmLesen::dirVerzeichnis, false, lblVerzeichnisauswahl);
 }
 
 void frmFarben::cmdHintergrundDateiauswahl_Click()
 {
-    Farbe_waehlen([](frmLesen *w) { return BackColor(w->filDatei); },
-                  [](frmLesen *w, quint32 c) { setBackColor(w->filDatei, c); },
-                  [this](frmLesen *w) { setSampleBack(lblDateiauswahl, BackColor(w->filDatei)); });
+    Listenfarbe_waehlen(&frmLesen::filDatei, true, lblDateiauswahl);
 }
 
 void frmFarben::cmdFontColorDateiauswahl_Click()
 {
-    Farbe_waehlen([](frmLesen *w) { return ForeColor(w->filDatei); },
-                  [](frmLesen *w, quint32 c) { setForeColor(w->filDatei, c); },
-                  [this](frmLesen *w) { setSampleFore(lblDateiauswahl, ForeColor(w->filDatei)); });
+    Listenfarbe_waehlen(&frmLesen::filDatei, false, lblDateiauswahl);
 }
 
 void frmFarben::cmdBackcolorTextfeld_Click()
@@ -418,7 +382,7 @@ void frmFarben::cmdBackcolorTextfeld_Click()
                   [this](frmLesen *w) {
                       // Frame and field stay alike.
                       const quint32 c = bgrFromColor(w->txtAnzeige->BackColor());
-                      setSampleBack(lblTextfeld, c);
+                      setBackColor(lblTextfeld, c);
                       setPicAnzeigeColour(w, c);
                   });
 }
@@ -466,13 +430,13 @@ void frmFarben::cmdFertig_Click()
     auto store = [](const char *key, quint32 bgr) {
         SaveSetting(kOptions, QString::fromLatin1(key), QString::number(bgr));
     };
-    store("1", sampleBack(lblVerzeichnisauswahl));
-    store("2", sampleFore(lblVerzeichnisauswahl));
-    store("3", sampleBack(lblDateiauswahl));
-    store("4", sampleFore(lblDateiauswahl));
-    store("5", sampleBack(lblTextfeld));
-    store("12", sampleFore(lblLaufwerkauswahl));
-    store("13", sampleBack(lblLaufwerkauswahl));
+    store("1", BackColor(lblVerzeichnisauswahl));
+    store("2", ForeColor(lblVerzeichnisauswahl));
+    store("3", BackColor(lblDateiauswahl));
+    store("4", ForeColor(lblDateiauswahl));
+    store("5", BackColor(lblTextfeld));
+    store("12", ForeColor(lblLaufwerkauswahl));
+    store("13", BackColor(lblLaufwerkauswahl));
     close();
 }
 

@@ -57,10 +57,6 @@ public:
     QLabel *lblLaufwerkauswahl = nullptr, *lblVerzeichnisauswahl = nullptr, *lblDateiauswahl = nullptr,
            *lblTextfeld = nullptr;
 
-    // Colours of a sample, 0x00BBGGRR.
-    static quint32 sampleBack(const QLabel *sample);
-    static quint32 sampleFore(const QLabel *sample);
-
 protected:
     bool event(QEvent *event) override;
 
@@ -72,6 +68,8 @@ private:
     void Farbe_waehlen(const std::function<quint32(frmLesen *)> &current,
                        const std::function<void(frmLesen *, quint32)> &apply,
                        const std::function<void(frmLesen *)> &toSample);
+    // The colour buttons of the lists: back or text colour of a list, and its sample.
+    template <typename List> void Listenfarbe_waehlen(List *frmLesen::*list, bool back, QLabel *sample);
     void focusWindowChanged(QWindow *window);
 
     bool m_inDialog = false;

@@ -167,7 +167,7 @@ void TestFarben::colourButtons()
     const quint32 before = colourOf(target);
     frmFarben *f = frmFarben::zeigen();
     auto *label = f->findChild<QLabel *>(sample);
-    const quint32 otherBefore = back ? frmFarben::sampleFore(label) : frmFarben::sampleBack(label);
+    const quint32 otherBefore = back ? ForeColor(label) : BackColor(label);
     answerColour(true, 0x123456);
     f->findChild<QPushButton *>(button)->click();
     // The dialog opened on the target's colour, fully expanded, Cancel as an error.
@@ -176,8 +176,8 @@ void TestFarben::colourButtons()
     QCOMPARE(m_seen.flags, 3);
     QVERIFY(m_seen.cancelError);
     QCOMPARE(colourOf(target), 0x123456u);
-    QCOMPARE(back ? frmFarben::sampleBack(label) : frmFarben::sampleFore(label), 0x123456u);
-    QCOMPARE(back ? frmFarben::sampleFore(label) : frmFarben::sampleBack(label), otherBefore);
+    QCOMPARE(back ? BackColor(label) : ForeColor(label), 0x123456u);
+    QCOMPARE(back ? ForeColor(label) : BackColor(label), otherBefore);
     QCOMPARE(w->CMDialog.Color, 0x123456u);
     QVERIFY(f->isVisible());
 }
@@ -200,7 +200,7 @@ void TestFarben::cancelChangesNothing()
     const QString frame = w->picAnzeige->styleSheet();
     QList<quint32> samples;
     for (QLabel *l : {f->lblVerzeichnisauswahl, f->lblDateiauswahl, f->lblTextfeld})
-        samples << frmFarben::sampleBack(l) << frmFarben::sampleFore(l);
+        samples << BackColor(l) << ForeColor(l);
     answerColour(false, 0x123456);
     f->findChild<QPushButton *>(button)->click();
     QCOMPARE(m_seen.calls, 1);
@@ -210,7 +210,7 @@ void TestFarben::cancelChangesNothing()
     QCOMPARE(w->picAnzeige->styleSheet(), frame);
     QList<quint32> after;
     for (QLabel *l : {f->lblVerzeichnisauswahl, f->lblDateiauswahl, f->lblTextfeld})
-        after << frmFarben::sampleBack(l) << frmFarben::sampleFore(l);
+        after << BackColor(l) << ForeColor(l);
     QCOMPARE(after, samples);
     // The dialog keeps the colour it opened with.
     QCOMPARE(w->CMDialog.Color, m_seen.colour);
@@ -223,7 +223,7 @@ void TestFarben::textBackgroundColoursFrameToo()
     answerColour(true, 0x00C0FF); // orange
     f->cmdBackcolorTextfeld->click();
     QCOMPARE(w->txtAnzeige->BackColor(), colorFromBgr(0x00C0FF));
-    QCOMPARE(frmFarben::sampleBack(f->lblTextfeld), 0x00C0FFu);
+    QCOMPARE(BackColor(f->lblTextfeld), 0x00C0FFu);
     const QImage frame = w->picAnzeige->grab().toImage();
     QCOMPARE(frame.pixelColor(2, 2), colorFromBgr(0x00C0FF));
 }
@@ -240,9 +240,9 @@ void TestFarben::samplesShowMainWindow()
     w->txtAnzeige->setSelFontName(QStringLiteral("DejaVu Serif"));
     w->txtAnzeige->setSelFontSize(17);
     frmFarben *f = frmFarben::zeigen();
-    QCOMPARE(frmFarben::sampleBack(f->lblLaufwerkauswahl), 0x010203u);
-    QCOMPARE(frmFarben::sampleFore(f->lblDateiauswahl), 0x0A0B0Cu);
-    QCOMPARE(frmFarben::sampleBack(f->lblTextfeld), 0x405060u);
+    QCOMPARE(BackColor(f->lblLaufwerkauswahl), 0x010203u);
+    QCOMPARE(ForeColor(f->lblDateiauswahl), 0x0A0B0Cu);
+    QCOMPARE(BackColor(f->lblTextfeld), 0x405060u);
     QCOMPARE(f->lblTextfeld->font().family(), QStringLiteral("DejaVu Serif"));
     QCOMPARE(f->lblTextfeld->font().pointSizeF(), 17.0);
 }
