@@ -148,34 +148,32 @@ frmFarben::frmFarben() : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint |
     auto onPage = [dy](int x, int y, int w, int h) { return twipsRect(x, y, w, h).translated(0, -dy); };
 
     auto *heading = new QLabel(QStringLiteral("Farbgestaltung"), page);
-    heading->setGeometry(onPage(480, 360, 2175, 255).adjusted(0, 0, 0, 0));
+    // Its place would lie on the tab row; it goes just below it.
+    heading->setGeometry(onPage(480, 360, 2175, 255));
     heading->move(heading->x(), qMax(2, heading->y()));
 
-    QGroupBox *drive =
-        makeFrame(page, QStringLiteral("Laufwerkauswahl"), onPage(240, 720, 3975, 1575), 16777215, 0);
-    cmdHintergrundLaufwerkauswahl =
-        makeButton(drive, "cmdHintergrundLaufwerkauswahl", QStringLiteral("Hi&ntergrund "),
-                   twipsRect(360, 960, 1575, 495));
-    cmdFontColorLaufwerkauswahl = makeButton(drive, "cmdFontColorLaufwerkauswahl",
-                                             QStringLiteral("Font-&Color "), twipsRect(2040, 960, 1575, 495));
-    lblLaufwerkauswahl = makeSample(drive, "lblLaufwerkauswahl", QStringLiteral("Drive C:/"), 16777215, 0);
-
-    QGroupBox *dir =
-        makeFrame(page, QStringLiteral("Verzeichnisauswahl"), onPage(240, 2400, 3975, 1575), 0, 65535);
-    cmdHintergrundVerzeichniswahl =
-        makeButton(dir, "cmdHintergrundVerzeichniswahl", QStringLiteral("Hi&ntergrund "),
-                   twipsRect(360, 960, 1575, 495));
-    cmdFontColorVerzeichniswahl = makeButton(dir, "cmdFontColorVerzeichniswahl",
-                                             QStringLiteral("Font-&Color "), twipsRect(2040, 960, 1575, 495));
-    lblVerzeichnisauswahl = makeSample(dir, "lblVerzeichnisauswahl", QStringLiteral("My Files"), 0, 65535);
-
-    QGroupBox *file =
-        makeFrame(page, QStringLiteral("Dateiauswahl"), onPage(240, 4080, 3975, 1575), 4194304, 16777215);
-    cmdHintergrundDateiauswahl = makeButton(file, "cmdHintergrundDateiauswahl",
-                                            QStringLiteral("Hin&tergrund "), twipsRect(360, 960, 1575, 495));
-    cmdFontColorDateiauswahl = makeButton(file, "cmdFontColorDateiauswahl", QStringLiteral("Font-Co&lor "),
-                                          twipsRect(2040, 960, 1575, 495));
-    lblDateiauswahl = makeSample(file, "lblDateiauswahl", QStringLiteral("Muster.txt"), 4194304, 16777215);
+    // The three list frames: a background and a text colour button over a sample of the list.
+    auto listFrame = [&](const QString &caption, int y, quint32 back, quint32 fore, const char *backName,
+                         const QString &backCaption, const char *foreName, const QString &foreCaption,
+                         const char *sampleName, const QString &sampleText, QPushButton *&backButton,
+                         QPushButton *&foreButton, QLabel *&sample) {
+        QGroupBox *frame = makeFrame(page, caption, onPage(240, y, 3975, 1575), back, fore);
+        backButton = makeButton(frame, backName, backCaption, twipsRect(360, 960, 1575, 495));
+        foreButton = makeButton(frame, foreName, foreCaption, twipsRect(2040, 960, 1575, 495));
+        sample = makeSample(frame, sampleName, sampleText, back, fore);
+    };
+    listFrame(QStringLiteral("Laufwerkauswahl"), 720, 16777215, 0, "cmdHintergrundLaufwerkauswahl",
+              QStringLiteral("Hi&ntergrund "), "cmdFontColorLaufwerkauswahl", QStringLiteral("Font-&Color "),
+              "lblLaufwerkauswahl", QStringLiteral("Drive C:/"), cmdHintergrundLaufwerkauswahl,
+              cmdFontColorLaufwerkauswahl, lblLaufwerkauswahl);
+    listFrame(QStringLiteral("Verzeichnisauswahl"), 2400, 0, 65535, "cmdHintergrundVerzeichniswahl",
+              QStringLiteral("Hi&ntergrund "), "cmdFontColorVerzeichniswahl", QStringLiteral("Font-&Color "),
+              "lblVerzeichnisauswahl", QStringLiteral("My Files"), cmdHintergrundVerzeichniswahl,
+              cmdFontColorVerzeichniswahl, lblVerzeichnisauswahl);
+    listFrame(QStringLiteral("Dateiauswahl"), 4080, 4194304, 16777215, "cmdHintergrundDateiauswahl",
+              QStringLiteral("Hin&tergrund "), "cmdFontColorDateiauswahl", QStringLiteral("Font-Co&lor "),
+              "lblDateiauswahl", QStringLiteral("Muster.txt"), cmdHintergrundDateiauswahl,
+              cmdFontColorDateiauswahl, lblDateiauswahl);
 
     QGroupBox *text = makeFrame(page, QStringLiteral("Textfeld"), onPage(4320, 720, 3975, 4215), 8454143, 0);
     cmdBackcolorTextfeld = makeButton(text, "cmdBackcolorTextfeld", QStringLiteral("&Hintergrund "),
@@ -205,18 +203,27 @@ frmFarben::frmFarben() : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint |
     cmdFertig->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; color: black; }").arg(colorFromBgr(255).name()));
 
-    connect(cmdHintergrundLaufwerkauswahl, &QPushButton::clicked, this,
-            &frmFarben::cmdHintergrundLaufwerkauswahl_Click);
-    connect(cmdFontColorLaufwerkauswahl, &QPushButton::clicked, this,
-            &frmFarben::cmdFontColorLaufwerkauswahl_Click);
-    connect(cmdHintergrundVerzeichniswahl, &QPushButton::clicked, this,
-            &frmFarben::cmdHintergrundVerzeichniswahl_Click);
-    connect(cmdFontColorVerzeichniswahl, &QPushButton::clicked, this,
-            &frmFarben::cmdFontColorVerzeichniswahl_Click);
-    connect(cmdHintergrundDateiauswahl, &QPushButton::clicked, this,
-            &frmFarben::cmdHintergrundDateiauswahl_Click);
-    connect(cmdFontColorDateiauswahl, &QPushButton::clicked, this,
-            &frmFarben::cmdFontColorDateiauswahl_Click);
+    // The six list buttons: which list, back or text colour, which sample.
+    using List = QWidget *(*)(frmLesen *);
+    const List driveList = [](frmLesen *w) -> QWidget * { return w->drvLaufwerk; };
+    const List folderList = [](frmLesen *w) -> QWidget * { return w->dirVerzeichnis; };
+    const List fileList = [](frmLesen *w) -> QWidget * { return w->filDatei; };
+    const struct {
+        QPushButton *button;
+        List list;
+        bool back;
+        QLabel *sample;
+    } listButtons[] = {
+        {cmdHintergrundLaufwerkauswahl, driveList, true, lblLaufwerkauswahl},
+        {cmdFontColorLaufwerkauswahl, driveList, false, lblLaufwerkauswahl},
+        {cmdHintergrundVerzeichniswahl, folderList, true, lblVerzeichnisauswahl},
+        {cmdFontColorVerzeichniswahl, folderList, false, lblVerzeichnisauswahl},
+        {cmdHintergrundDateiauswahl, fileList, true, lblDateiauswahl},
+        {cmdFontColorDateiauswahl, fileList, false, lblDateiauswahl},
+    };
+    for (const auto &b : listButtons)
+        connect(b.button, &QPushButton::clicked, this,
+                [this, b] { Listenfarbe_waehlen(b.list, b.back, b.sample); });
     connect(cmdBackcolorTextfeld, &QPushButton::clicked, this, &frmFarben::cmdBackcolorTextfeld_Click);
     connect(cmdFontset, &QPushButton::clicked, this, &frmFarben::cmdFontset_Click);
     connect(cmdStandard, &QPushButton::clicked, this, &frmFarben::cmdStandard_Click);
@@ -336,43 +343,13 @@ void frmFarben::Farbe_waehlen(const std::function<quint32(frmLesen *)> &current,
     toSample(w);
 }
 
-template <typename List> void frmFarben::Listenfarbe_waehlen(List *frmLesen::*list, bool back, QLabel *sample)
+void frmFarben::Listenfarbe_waehlen(QWidget *(*list)(frmLesen *), bool back, QLabel *sample)
 {
-    auto get = [list, back](frmLesen *w) { return back ? BackColor(w->*list) : ForeColor(w->*list); };
+    auto get = [list, back](frmLesen *w) { return back ? BackColor(list(w)) : ForeColor(list(w)); };
     auto set = [back](QWidget *c, quint32 bgr) { back ? setBackColor(c, bgr) : setForeColor(c, bgr); };
     Farbe_waehlen(
-        get, [list, set](frmLesen *w, quint32 c) { set(w->*list, c); },
+        get, [list, set](frmLesen *w, quint32 c) { set(list(w), c); },
         [get, set, sample](frmLesen *w) { set(sample, get(w)); });
-}
-
-void frmFarben::cmdHintergrundLaufwerkauswahl_Click()
-{
-    Listenfarbe_waehlen(&frmLesen::drvLaufwerk, true, lblLaufwerkauswahl);
-}
-
-void frmFarben::cmdFontColorLaufwerkauswahl_Click()
-{
-    Listenfarbe_waehlen(&frmLesen::drvLaufwerk, false, lblLaufwerkauswahl);
-}
-
-void frmFarben::cmdHintergrundVerzeichniswahl_Click()
-{
-    Listenfarbe_waehlen(&frmLesen::dirVerzeichnis, true, lblVerzeichnisauswahl);
-}
-
-void frmFarben::cmdFontColorVerzeichniswahl_Click()
-{
-    Listenfarbe_waehlen(&frmLesen::dirVerzeichnis, false, lblVerzeichnisauswahl);
-}
-
-void frmFarben::cmdHintergrundDateiauswahl_Click()
-{
-    Listenfarbe_waehlen(&frmLesen::filDatei, true, lblDateiauswahl);
-}
-
-void frmFarben::cmdFontColorDateiauswahl_Click()
-{
-    Listenfarbe_waehlen(&frmLesen::filDatei, false, lblDateiauswahl);
 }
 
 void frmFarben::cmdBackcolorTextfeld_Click()

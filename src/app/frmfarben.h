@@ -36,12 +36,6 @@ public:
     // Fills the samples from the main window.
     void Farben_anzeigen();
 
-    void cmdHintergrundLaufwerkauswahl_Click();
-    void cmdFontColorLaufwerkauswahl_Click();
-    void cmdHintergrundVerzeichniswahl_Click();
-    void cmdFontColorVerzeichniswahl_Click();
-    void cmdHintergrundDateiauswahl_Click();
-    void cmdFontColorDateiauswahl_Click();
     void cmdBackcolorTextfeld_Click();
     void cmdFontset_Click();
     void cmdStandard_Click();
@@ -69,7 +63,7 @@ private:
                        const std::function<void(frmLesen *, quint32)> &apply,
                        const std::function<void(frmLesen *)> &toSample);
     // The colour buttons of the lists: back or text colour of a list, and its sample.
-    template <typename List> void Listenfarbe_waehlen(List *frmLesen::*list, bool back, QLabel *sample);
+    void Listenfarbe_waehlen(QWidget *(*list)(frmLesen *), bool back, QLabel *sample);
     void focusWindowChanged(QWindow *window);
 
     bool m_inDialog = false;
