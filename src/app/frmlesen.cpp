@@ -256,7 +256,6 @@ void frmLesen::buildControls()
     Combo1 = new QComboBox(central);
     Combo1->setGeometry(m_spec.lblSprache);
     Combo1->setVisible(false);
-    Combo1->installEventFilter(this);
     installSprachliste(this);
 
     cmdStop = new QPushButton(m_spec.stopCaption, central);
@@ -957,8 +956,6 @@ bool frmLesen::eventFilter(QObject *watched, QEvent *event)
         statusLabelClicked(static_cast<QLabel *>(watched));
     } else if (t == QEvent::KeyRelease && watched == txtAnzeige) {
         Zeilennummer();
-    } else if (t == QEvent::FocusOut && watched == Combo1) {
-        Combo1->setVisible(false);
     } else if (t == QEvent::Paint && watched == centralWidget()) {
         QPainter p(centralWidget());
         const QRect r = centralWidget()->rect();

@@ -1,8 +1,12 @@
 #include "reading/sprachen.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QSignalBlocker>
+
+#include <utility>
 
 #include "app/frmlesen.h"
 #include "platform/agent/agentcharacter.h"
@@ -30,15 +34,31 @@ protected:
             lblSprache_MouseMove(m_window);
             return true; // taken here: the move must not reach the background, which hides the list
         }
-        if (watched == m_window->Combo1 && event->type() == QEvent::FocusIn)
-            Combo1_GotFocus(m_window);
-        else if (watched == m_window->Combo1 && event->type() == QEvent::FocusOut)
+        if (watched != m_window->Combo1)
+            return false;
+        const auto type = event->type();
+        if (type != QEvent::FocusIn && type != QEvent::FocusOut)
+            return false;
+        // The list's own drop-down takes the focus and gives it back: neither entering nor leaving.
+        QComboBox *list = m_window->Combo1;
+        const bool dropDown = static_cast<QFocusEvent *>(event)->reason() == Qt::PopupFocusReason ||
+                              list->view()->isVisible();
+        if (type == QEvent::FocusOut) {
+            if (dropDown) {
+                m_inDropDown = true;
+                return false;
+            }
             Combo1_Validate(m_window);
+            list->setVisible(false);
+        } else if (!std::exchange(m_inDropDown, false) && !dropDown) {
+            Combo1_GotFocus(m_window);
+        }
         return false;
     }
 
 private:
     frmLesen *m_window;
+    bool m_inDropDown = false;
 };
 
 void setLabelPointSize(frmLesen *w, int points)

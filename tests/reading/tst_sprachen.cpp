@@ -205,7 +205,20 @@ void TestSprachen::listInEveryLayout()
     QCOMPARE(w->Combo1->itemText(0), QStringLiteral("DEUTSCH"));
     QCOMPARE(w->Combo1->itemText(1), QStringLiteral("ENGLISCH"));
     QCOMPARE(w->Combo1->currentIndex(), -1); // refilled: no text while it opens
+    // The drop-down takes the focus and gives it back: the list stays, and keeps the choice.
+    w->Combo1->showPopup();
+    QFocusEvent toPopup(QEvent::FocusOut, Qt::PopupFocusReason);
+    QCoreApplication::sendEvent(w->Combo1, &toPopup);
+    QFocusEvent toItsView(QEvent::FocusOut, Qt::OtherFocusReason);
+    QCoreApplication::sendEvent(w->Combo1, &toItsView);
+    QVERIFY(w->Combo1->isVisible());
+    w->Combo1->hidePopup();
+    QFocusEvent back(QEvent::FocusIn, Qt::OtherFocusReason);
+    QCoreApplication::sendEvent(w->Combo1, &back);
     choose(w, QStringLiteral("ENGLISCH"));
+    QFocusEvent fromPopup(QEvent::FocusIn, Qt::PopupFocusReason);
+    QCoreApplication::sendEvent(w->Combo1, &fromPopup);
+    QCOMPARE(w->Combo1->currentText(), QStringLiteral("ENGLISCH"));
     QCOMPARE(w->lblSprache->text(), QStringLiteral("ENGLISCH"));
     QCOMPARE(w->miku->LanguageID(), 1033);
     QFocusEvent out(QEvent::FocusOut, Qt::MouseFocusReason);
