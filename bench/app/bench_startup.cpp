@@ -31,11 +31,25 @@ double median(std::vector<double> v)
 void writeSettings()
 {
     // A settings section as a user's would be after a few runs.
-    const std::pair<const char *, const char *> keys[] = {
-        {"1", "0"},        {"2", "65535"}, {"3", "4194304"}, {"4", "16777215"}, {"5", "8454143"},
-        {"6", "false"},    {"7", "Arial"}, {"8", "13.5"},    {"9", "false"},    {"12", "0"},
-        {"13", "16777215"}, {"14", "1200"}, {"15", "DEUTSCH"}, {"16", "1"},      {"17", "true"},
-        {"18", "false"},   {"19", "1"},    {"20", "0"},       {"Show Tips at Startup", "0"}};
+    const std::pair<const char *, const char *> keys[] = {{"1", "0"},
+                                                          {"2", "65535"},
+                                                          {"3", "4194304"},
+                                                          {"4", "16777215"},
+                                                          {"5", "8454143"},
+                                                          {"6", "false"},
+                                                          {"7", "Arial"},
+                                                          {"8", "13.5"},
+                                                          {"9", "false"},
+                                                          {"12", "0"},
+                                                          {"13", "16777215"},
+                                                          {"14", "1200"},
+                                                          {"15", "DEUTSCH"},
+                                                          {"16", "1"},
+                                                          {"17", "true"},
+                                                          {"18", "false"},
+                                                          {"19", "1"},
+                                                          {"20", "0"},
+                                                          {"Show Tips at Startup", "0"}};
     for (const auto &[k, v] : keys)
         SaveSetting(kOptions, QString::fromLatin1(k), QString::fromLatin1(v));
 }
@@ -60,7 +74,8 @@ int main(int argc, char **argv)
     const QString exe = QCoreApplication::applicationDirPath() + QStringLiteral("/vorkano");
     std::vector<double> startTimes;
     for (int round = 0; round < 5; ++round) {
-        const QString name = QStringLiteral("vorkano-bench-%1-%2").arg(QCoreApplication::applicationPid()).arg(round);
+        const QString name =
+            QStringLiteral("vorkano-bench-%1-%2").arg(QCoreApplication::applicationPid()).arg(round);
         qputenv("VORKANO_INSTANCE_NAME", name.toUtf8());
         QProcess program;
         program.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
@@ -90,7 +105,8 @@ int main(int argc, char **argv)
     {
         RichTextBox box;
         QString text;
-        const QString line = QStringLiteral("Ein gespeicherter Satz über Größe und Maß, der wiederkehrt.\r\n");
+        const QString line =
+            QStringLiteral("Ein gespeicherter Satz über Größe und Maß, der wiederkehrt.\r\n");
         while (text.size() < 750000)
             text += line;
         text.truncate(750000);

@@ -1,4 +1,5 @@
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
@@ -34,6 +35,8 @@ private slots:
     void exitDialog_data();
     void exitDialog();
     void missingFolderStopsLoading();
+    void restoreIgnoresCurrentFolder();
+    void unwritableNameIsReported();
     void corruptKeptTextStartsEmpty();
     void fontDialogCancel();
     void speakersFromKeys_data();
@@ -321,6 +324,37 @@ void TestFensterEinstellungen::missingFolderStopsLoading()
     QCOMPARE(BackColor(w->drvLaufwerk), 16777215u);
     QCOMPARE(w->txtAnzeige->SelStart(), 0);
     QVERIFY(m_boxes.isEmpty());
+}
+
+void TestFensterEinstellungen::restoreIgnoresCurrentFolder()
+{
+    // A "UserZET.bin" in the folder the program was started from is someone else's file.
+    QTemporaryDir elsewhere;
+    writeKeptText(elsewhere.filePath(QStringLiteral("UserZET.bin")), QStringLiteral("Fremder Text"));
+    writeKeptText(keptTextPath(), QStringLiteral("Eigener Text"));
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(elsewhere.path());
+    frmLesen *w = open();
+    QTRY_VERIFY_WITH_TIMEOUT(!w->Timer5.isActive(), 5000);
+    QDir::setCurrent(before);
+    QCOMPARE(w->txtAnzeige->Text(), QStringLiteral("Eigener Text"));
+}
+
+void TestFensterEinstellungen::unwritableNameIsReported()
+{
+    writeKeptText(keptTextPath(), QStringLiteral("Alter Text"));
+    QTemporaryDir elsewhere;
+    QFile plain(elsewhere.filePath(QStringLiteral("datei")));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    frmLesen *w = open();
+    w->Timer5.stop();
+    w->txtAnzeige->setText(QStringLiteral("Neuer Text"));
+    m_boxes.clear();
+    unload(true, plain.fileName() + QStringLiteral("/UserZET.rtf")); // a folder that is a file
+    QCOMPARE(m_boxes.size(), 1);
+    QVERIFY(m_boxes[0].text.contains(QStringLiteral("konnte nicht")));
+    QCOMPARE(readKeptText(keptTextPath()), QStringLiteral("Alter Text"));
 }
 
 void TestFensterEinstellungen::corruptKeptTextStartsEmpty()

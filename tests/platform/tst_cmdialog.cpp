@@ -2,8 +2,8 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDatabase>
-#include <QLibraryInfo>
 #include <QFontDialog>
+#include <QLibraryInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
