@@ -72,8 +72,25 @@ void DriveListBox::setDrive(const QString &path)
         setCurrentIndex(best);
 }
 
+namespace
+{
+// Every row as tall as its icon or its text, whichever is taller, so no row covers the next one.
+void setRowMetrics(QListWidget *list)
+{
+    list->setIconSize(QSize(16, 16));
+    list->setUniformItemSizes(true);
+    list->setSpacing(0);
+}
+
+QSize rowSize(const QListWidget *list)
+{
+    return QSize(0, qMax(list->fontMetrics().height(), list->iconSize().height()) + 4);
+}
+} // namespace
+
 DirListBox::DirListBox(QWidget *parent) : QListWidget(parent)
 {
+    setRowMetrics(this);
     connect(this, &QListWidget::itemActivated, this,
             [this](QListWidgetItem *item) { setPath(item->data(Qt::UserRole).toString()); });
     setPath(QDir::homePath());
@@ -106,6 +123,7 @@ void DirListBox::fill()
         const QString name = p == "/" ? QStringLiteral("/") : QFileInfo(p).fileName();
         auto *item = new QListWidgetItem(open, QString(depth * 2, ' ') + name, this);
         item->setData(Qt::UserRole, p);
+        item->setSizeHint(rowSize(this));
         ++depth;
     }
     setCurrentRow(count() - 1);
@@ -114,11 +132,13 @@ void DirListBox::fill()
     for (const QString &s : subs) {
         auto *item = new QListWidgetItem(closed, QString(depth * 2, ' ') + s, this);
         item->setData(Qt::UserRole, QDir(m_path).filePath(s));
+        item->setSizeHint(rowSize(this));
     }
 }
 
 FileListBox::FileListBox(QWidget *parent) : QListWidget(parent)
 {
+    setRowMetrics(this);
     connect(this, &QListWidget::itemClicked, this, &FileListBox::FileClick);
     connect(this, &QListWidget::itemDoubleClicked, this, &FileListBox::FileDblClick);
 }
