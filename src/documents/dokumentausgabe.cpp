@@ -1,6 +1,7 @@
 #include "documents/dokumentausgabe.h"
 
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QSaveFile>
 #include <QStorageInfo>
 #include <QTextDocument>
@@ -32,7 +33,23 @@ void Dokumentausgabe::install()
     });
     w->registerToolbarCommand(QStringLiteral("Drucken"), [this] { Text_drucken(); });
     w->registerMenuCommand(QStringLiteral("mnuSpeichern"), [this] { Datei_speichern(); });
+    // On X11 the text field takes Ctrl+D as "delete the next character"; here it prints.
+    w->txtAnzeige->installEventFilter(this);
     w->registerToolbarCommand(QStringLiteral("Speichern"), [this] { Datei_speichern(); });
+}
+
+bool Dokumentausgabe::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (watched == w->txtAnzeige && (type == QEvent::ShortcutOverride || type == QEvent::KeyPress) &&
+        static_cast<QKeyEvent *>(event)->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_D)) {
+        // The key reaches the field itself when the window's shortcut cannot fire (window not active).
+        if (type == QEvent::KeyPress && w->menuItem(QStringLiteral("mnuDrucken"))->isEnabled())
+            w->menuItem(QStringLiteral("mnuDrucken"))->trigger();
+        event->ignore();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 bool writeWholeFile(const QString &path, const QByteArray &data, QString *reason)

@@ -30,6 +30,9 @@ public:
     // The print control `Doc`.
     VpeControl *Doc = nullptr;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     frmLesen *w;
 };

@@ -226,6 +226,8 @@ void Dokumentimport::Alle_Dateien_oeffnen()
     dialog.FilterIndex = 1;
     dialog.Flags = 0;
     dialog.Filter = openDialogFilter(Word_vorhanden);
+    // Before the first choice the dialog starts where the file list stands.
+    dialog.InitDir = w->filDatei->Path();
     dialog.ShowOpen();
     // A Cancel ends the command: no earlier name is opened again.
     if (dialog.cancelled())

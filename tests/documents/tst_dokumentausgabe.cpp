@@ -55,6 +55,7 @@ private slots:
     void printSelectionOrAll();
     void longTextContinuesOnPages();
     void previewWindow();
+    void controlDPrints();
 
 private:
     frmLesen *makeWindow(const QString &text);
@@ -317,6 +318,17 @@ void TestDokumentausgabe::previewWindow()
     QVERIFY(second);
     second->findChild<QToolBar *>()->findChild<QAction *>("tbClose")->trigger();
     QTRY_VERIFY(!second);
+}
+
+void TestDokumentausgabe::controlDPrints()
+{
+    // The field's own binding of Ctrl+D (delete the next character, on X11) does not take the key.
+    makeWindow("Vol 465");
+    m_window->txtAnzeige->setFocus();
+    m_window->txtAnzeige->setSelStart(0);
+    QTest::keyClick(m_window->txtAnzeige, Qt::Key_D, Qt::ControlModifier);
+    QTRY_VERIFY(m_window->dokumentausgabe->Doc->previewWindow());
+    QCOMPARE(m_window->txtAnzeige->Text(), QString("Vol 465"));
 }
 
 QTEST_MAIN(TestDokumentausgabe)
