@@ -13,6 +13,7 @@
 #include "app/frmlesen.h"
 #include "app/globals.h"
 #include "documents/dokumentlesen.h"
+#include "app/schriftart.h"
 #include "documents/dokumentverlauf.h"
 #include "platform/cmdialog.h"
 #include "platform/converters.h"
@@ -53,21 +54,6 @@ struct BusyGuard {
 } // namespace
 
 Dokumentimport::Dokumentimport(frmLesen *window) : QObject(window), w(window) {}
-
-QFont Dokumentimport::dialogFont() const
-{
-    const CommonDialog &d = w->CMDialog;
-    if (d.FontName.isEmpty()) // no font chosen or loaded yet: the field keeps its own
-        return w->txtAnzeige->document()->defaultFont();
-    QFont font(d.FontName);
-    if (d.FontSize > 0)
-        font.setPointSizeF(d.FontSize);
-    font.setBold(d.FontBold);
-    font.setUnderline(d.FontUnderline);
-    font.setStrikeOut(d.FontStrikethru);
-    font.setItalic(d.FontItalic);
-    return font;
-}
 
 void Dokumentimport::install()
 {
@@ -148,17 +134,26 @@ void Dokumentimport::clearFailure()
 
 void Dokumentimport::setFieldText(const QString &text)
 {
-    // The text goes in in the dialog's font, so the closing steps need not touch a large document again.
-    const QFont font = dialogFont();
-    QTextCharFormat format;
-    format.setFont(font, QTextCharFormat::FontPropertiesAll);
-    QTextDocument *doc = w->txtAnzeige->document();
-    doc->setDefaultFont(font);
-    w->txtAnzeige->setCurrentCharFormat(format);
+    // The field takes the dialog's font first, while it is empty, so a large text needs no second pass.
+    Dialog_zu_Schrift(w->CMDialog, *w->txtAnzeige);
     // Loaded as a new document (no undo history, caret at the start, laid out step by step): many
     // times faster for a large text than replacing the old text.
     w->txtAnzeige->setPlainText(RichTextBox::fromCrLf(text));
     m_fontApplied = true;
+}
+
+void Dokumentimport::startImport()
+{
+    clearFailure();
+    m_tempMade = false;
+    m_fontApplied = false;
+}
+
+void Dokumentimport::newDocument()
+{
+    w->mnuStop_Click(1);
+    w->Dokumentreset();
+    w->txtAnzeige->setText(QString());
 }
 
 void Dokumentimport::Datei_oeffnen()
@@ -167,14 +162,8 @@ void Dokumentimport::Datei_oeffnen()
         return;
     m_busy = true;
     const BusyGuard guard{this, m_busy};
-    QPointer<frmLesen> alive(w);
-    clearFailure();
-    m_tempMade = false;
-    m_fontApplied = false;
-
-    w->mnuStop_Click(1);
-    w->Dokumentreset();
-    w->txtAnzeige->setText(QString());
+    startImport();
+    newDocument();
 
     const QString path = joinListPath(w->filDatei->Path(), w->filDatei->FileName());
     const QFileInfo info(path);
@@ -235,10 +224,7 @@ void Dokumentimport::Alle_Dateien_oeffnen()
 
     m_busy = true;
     const BusyGuard guard{this, m_busy};
-    QPointer<frmLesen> alive(w);
-    clearFailure();
-    m_tempMade = false;
-    m_fontApplied = false;
+    startImport();
     const QString name = dialog.FileName;
     w->Historie_mit_CMDialog();
     if (name.size() < 6) {
@@ -247,9 +233,7 @@ void Dokumentimport::Alle_Dateien_oeffnen()
     }
     if (!Word_vorhanden && name.endsWith(QLatin1String("doc")))
         return;
-    w->mnuStop_Click(1);
-    w->Dokumentreset();
-    w->txtAnzeige->setText(QString());
+    newDocument();
 
     const DocType type = dialogImportType(name);
     switch (type) {

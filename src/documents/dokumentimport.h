@@ -57,9 +57,12 @@ private:
     bool importWord(const QString &path, bool listImport);
     void check(const QString &path);
     void closingSteps(int fromStep = 1);
+    // The field's text, in the common dialog's font.
     void setFieldText(const QString &text);
-    // The font the field gets after an import: the common dialog's font values.
-    QFont dialogFont() const;
+    // Forgets the last import's failure and temporary file.
+    void startImport();
+    // Stops reading and empties the field for the next document.
+    void newDocument();
 
     frmLesen *w;
     bool m_busy = false;
