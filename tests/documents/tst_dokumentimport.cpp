@@ -51,6 +51,7 @@ private slots:
     void rtfArrivesAsPlainText();
     void badInput_data();
     void badInput();
+    void brokenPdfSaysEncrypted_data();
     void brokenPdfSaysEncrypted();
     void converterMissing();
     void wordWithoutConverter();
@@ -139,7 +140,6 @@ void TestDokumentimport::opensEachType()
     QTest::keyClicks(m_window->txtAnzeige, "xy");
     QVERIFY(m_window->txtAnzeige->Text().startsWith("xy" + text.left(5)));
     QVERIFY(m_window->dokumentimport->lstTempDateien.isEmpty());
-    QVERIFY(QDir::temp().entryList({"~VB*.tmp"}).isEmpty() || true); // others may run at once
 }
 
 void TestDokumentimport::htmlDropsScriptsAndStyles()
@@ -223,12 +223,46 @@ void TestDokumentimport::badInput()
     QVERIFY(m_window->isEnabled());
 }
 
-void TestDokumentimport::brokenPdfSaysEncrypted()
+// A one-page PDF locked by a user password that the empty password does not open.
+static QByteArray passwordPdf()
 {
+    const QList<QByteArray> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R >>",
+        "<< /Length 0 >>\nstream\n\nendstream",
+        "<< /Filter /Standard /V 1 /R 2 /O <" + QByteArray(32, 'A').toHex() + "> /U <" +
+            QByteArray(32, 'B').toHex() + "> /P -4 >>"};
+    QByteArray pdf = "%PDF-1.4\n";
+    QList<qsizetype> offsets;
+    for (int i = 0; i < objects.size(); ++i) {
+        offsets << pdf.size();
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 6\n0000000000 65535 f \n";
+    for (qsizetype o : offsets)
+        pdf += QByteArray::number(o).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size 6 /Root 1 0 R /Encrypt 5 0 R /ID [<0123456789abcdef0123456789abcdef> "
+           "<0123456789abcdef0123456789abcdef>] >>\nstartxref\n" +
+           QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+void TestDokumentimport::brokenPdfSaysEncrypted_data()
+{
+    QTest::addColumn<QByteArray>("pdf");
     QFile f(kFixtures + "/pdf_standardized_text.pdf");
     QVERIFY(f.open(QIODevice::ReadOnly));
+    QTest::newRow("truncated") << f.readAll().left(300);
+    QTest::newRow("password") << passwordPdf();
+}
+
+void TestDokumentimport::brokenPdfSaysEncrypted()
+{
+    QFETCH(QByteArray, pdf);
     const QString path = m_dir.filePath("Kaputt.PDF");
-    writeFile(path, f.readAll().left(300));
+    writeFile(path, pdf);
     makeWindow();
     openFromList(path);
     QCOMPARE(m_boxes.size(), 1);
