@@ -142,6 +142,9 @@ frmFarben::frmFarben() : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint |
     SSTab1->setGeometry(twipsRect(120, 120, 8565, 6015));
     auto *page = new QWidget;
     page->setAutoFillBackground(true);
+    QPalette pagePalette = page->palette(); // the tab's own grey, not the window's black
+    pagePalette.setColor(QPalette::Window, QApplication::palette().color(QPalette::Button));
+    page->setPalette(pagePalette);
     SSTab1->addTab(page, QStringLiteral("Programmfenster"));
     // Places are given from the tab control's top left; the page begins below the tab row.
     const int dy = SSTab1->tabBar()->sizeHint().height() + 2;
