@@ -17,6 +17,7 @@
 #include "platform/installation.h"
 #include "platform/msgbox.h"
 #include "platform/richtextbox.h"
+#include "platform/settingsstore.h"
 #include "platform/speech/speechengine.h"
 #include "reading/absatzlesen.h"
 #include "reading/countdown.h"
@@ -148,6 +149,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+    // No time and date announcement at load: it would hold up the first measurement.
+    SaveSetting(kOptions, QStringLiteral("20"), QStringLiteral("0"));
     setMsgBoxRecorderForTesting([](const MsgBoxCall &) {});
     setInstallerRunnerForTesting([](const QString &) { return false; });
 

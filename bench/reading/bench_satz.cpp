@@ -18,6 +18,7 @@
 #include "platform/agent/agentcharacter.h"
 #include "platform/msgbox.h"
 #include "platform/richtextbox.h"
+#include "platform/settingsstore.h"
 #include "reading/satzlesen.h"
 
 using namespace vk;
@@ -71,6 +72,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+    // No time and date announcement at load: it would hold up the first measurement.
+    SaveSetting(kOptions, QStringLiteral("20"), QStringLiteral("0"));
     setMsgBoxRecorderForTesting([](const MsgBoxCall &) {});
 
     auto *w = new frmLesen(Layout::Maxi);

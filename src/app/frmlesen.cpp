@@ -37,9 +37,11 @@
 #include "platform/richtextbox.h"
 #include "platform/settingsstore.h"
 #include "reading/absatzlesen.h"
+#include "reading/ansagen.h"
 #include "reading/countdown.h"
 #include "reading/optionenfenster.h"
 #include "reading/satzlesen.h"
+#include "reading/skiperrors.h"
 #include "reading/sprachen.h"
 #include "reading/unsichtbar.h"
 #include "reading/voices.h"
@@ -507,6 +509,11 @@ void frmLesen::Form_Load()
     Sprache_anwenden(this); // the restored language reaches the characters now that they exist
 
     lblDatum->setText(QDate::currentDate().toString(QStringLiteral(" dd.MM.yy")));
+    // Time, then date, each only while "Options" key "20" is 1.
+    skipOnError([] {
+        Uhrzeit_ansagen();
+        Datum_ansagen();
+    });
 
     // Word documents are read by a converter program; without one, .doc files are not offered.
     Word_vorhanden = !QStandardPaths::findExecutable(QStringLiteral("antiword")).isEmpty();
@@ -705,6 +712,7 @@ void frmLesen::installCommands()
         Fontset_aufrufen();
     });
     registerToolbarCommand("Fontset", [this] { Fontset_aufrufen(); });
+    registerMenuCommand("mnuEinfuehrung", [this] { mnuEinfuehrung_Click(); });
 
     // Toolbar keys of the edit commands.
     registerToolbarCommand("Neu", [this] {

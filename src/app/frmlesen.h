@@ -169,6 +169,9 @@ public:
     void MenuDatei_Click(int index);
     void menuHilfe_Click(int index);
     void mnuWebsite_Click();
+    // "&Einführung": stops everything, then Peedy's introduction tour (reading/einfuehrung.cpp).
+    void mnuEinfuehrung_Click();
+    void Einfuehrung();
 
     // Hooks of the reading modes.
     void Countdown_Stop();

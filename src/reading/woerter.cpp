@@ -6,6 +6,8 @@
 
 #include "app/frmlesen.h"
 #include "platform/richtextbox.h"
+#include "reading/ansagen.h"
+#include "reading/skiperrors.h"
 #include "reading/text/words.h"
 #include "reading/voices.h"
 
@@ -54,6 +56,10 @@ void frmLesen::statusLabelClicked(QLabel *label)
 {
     if (label == lblZeichen) {
         Zeichenzaehlen();
+    } else if (label == lblUhrzeit) {
+        skipOnError([] { Uhrzeit_ansagen(); });
+    } else if (label == lblDatum) {
+        skipOnError([] { Datum_ansagen(); });
     } else if (label == lblWorte || label == lblLesezeit) {
         if (!txtAnzeige->SelText().isEmpty())
             Woerter();

@@ -208,6 +208,8 @@ void TestFrmOptionen::testenOnTabFrauSpeaksMiku()
 
 void TestFrmOptionen::controlsEditTheOptions()
 {
+    // The window tests load without the time and date announcement; here its box starts ticked.
+    SaveSetting(kOptions, QStringLiteral("20"), QStringLiteral("1"));
     frmLesen *w = makeWindow();
     OptionenFenster *o = open();
     o->optFrau->click();

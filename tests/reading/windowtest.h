@@ -71,7 +71,8 @@ public:
         setInstallerRunnerForTesting([](const QString &) { return false; });
     }
 
-    // For init: Peedy speaks, the characters are visible.
+    // For init: Peedy speaks, the characters are visible, the window loads without announcing time and
+    // date.
     static void resetOptions()
     {
         SaveSetting("Options", "17", "true");
@@ -79,6 +80,9 @@ public:
         SaveSetting("Options", "19", "1");
         frmOptionen().setOptMann(true);
         frmOptionen().setChkFigur(1);
+        // Ticked as at a fresh start, while the store keeps the load from announcing.
+        frmOptionen().setChkBegruessung(1);
+        SaveSetting("Options", "20", "0");
     }
 
     // For cleanup: stops everything and unloads the window.
