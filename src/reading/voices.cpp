@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QLabel>
 
+#include "app/frmfarben.h"
 #include "app/frmlesen.h"
 #include "app/globals.h"
 #include "platform/installation.h"
@@ -208,6 +209,7 @@ void Optionen::Form_Load()
     setChkBegruessung(GetSettingInt(kOptions, QStringLiteral("20"), 1, 0, 1));
     setChkFigur(GetSettingInt(kOptions, QStringLiteral("19"), 1, 0, 1));
     setChkSpeichern(GetSettingInt(kOptions, QStringLiteral("16"), 1, 0, 1));
+    frmFarben::Unload();
     Sprachen_abfragen();
     Einstellungen_auslesen();
     Aktuelle_Sprache();
