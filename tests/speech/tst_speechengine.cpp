@@ -1,5 +1,6 @@
 // Speech engine flows through the silent sink: status, order, stopping and word timing.
 #include "platform/speech/speechengine.h"
+#include "platform/speech/speechsink.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -244,6 +245,49 @@ private slots:
         QCOMPARE(spoken, expected);
         // Timed to the audio, not all at once when synthesised.
         QVERIFY2(at.last() - at.first() >= 300, qPrintable(QString::number(at.last() - at.first())));
+    }
+
+    // espeak-ng starts and ends each text with 15-40 ms of digital silence; played, it would lie between
+    // every two paragraphs and before every first word. Pauses inside a text stay.
+    void silenceAtTheEdgesOfAJobIsNotPlayed_data()
+    {
+        QTest::addColumn<QString>("tagged");
+        QTest::addColumn<int>("pauseMs"); // a silence at least this long stays inside the job
+        QTest::newRow("one sentence") << u"Das ist der erste Absatz."_qs << 0;
+        QTest::newRow("soft start after a blank") << u"\\spd=130\\ Er hat zwei Sätze.\r\n"_qs << 0;
+        QTest::newRow("two sentences") << u"\\spd=130\\Das ist ein Satz. Er hat einen zweiten."_qs << 200;
+        QTest::newRow("tags inside") << u"Bis zum \\emp\\nächsten Mal!"_qs << 0;
+    }
+
+    void silenceAtTheEdgesOfAJobIsNotPlayed()
+    {
+        QFETCH(QString, tagged);
+        QFETCH(int, pauseMs);
+        std::vector<qint16> pending;
+        QMap<quint64, std::vector<qint16>> heard;
+        vk::SpeechSink::setProbe([&](const qint16 *s, int n, auto) { pending.assign(s, s + n); });
+        connections << connect(engine, &SpeechEngine::samplesWritten, this, [&](quint64 j, int) {
+            heard[j].insert(heard[j].end(), pending.begin(), pending.end());
+        });
+        // Twice in a row: the second job must not begin with the first one's silence either.
+        const quint64 a = engine->speak(tagged, {});
+        const quint64 b = engine->speak(tagged, {});
+        const bool done = waitFinished(b);
+        vk::SpeechSink::setProbe({});
+        QVERIFY(done);
+        for (quint64 job : {a, b}) {
+            const std::vector<qint16> &s = heard.value(job);
+            QVERIFY(!s.empty());
+            QVERIFY2(std::abs(s.front()) >= 8, qPrintable(QString::number(s.front())));
+            QVERIFY2(std::abs(s.back()) >= 8, qPrintable(QString::number(s.back())));
+            int longest = 0, run = 0;
+            for (qint16 v : s) {
+                run = std::abs(v) < 8 ? run + 1 : 0;
+                longest = std::max(longest, run);
+            }
+            QVERIFY2(longest * 1000 / vk::SpeechSink::sampleRate >= pauseMs,
+                     qPrintable(QString::number(longest)));
+        }
     }
 
     void wordsOfAnEmailAddressStayInsideIt()

@@ -1,5 +1,6 @@
 #include "speechengine.h"
 
+#include "speechchunk.h"
 #include "speechsink.h"
 #include "speechtags.h"
 #include "speechvoices.h"
@@ -29,19 +30,10 @@ namespace
 constexpr int sampleRate = SpeechSink::sampleRate;
 // How far synthesis may run ahead of playback; keeps a long text from filling memory.
 constexpr size_t maxSamplesAhead = sampleRate;
+// How often the sink is fed and playback followed while a job runs.
+constexpr int pumpIntervalMs = 10;
 
-struct WordMark {
-    int offset; // samples into the chunk
-    int position;
-    int length;
-};
-
-struct Chunk {
-    quint64 job = 0;
-    std::vector<qint16> samples;
-    std::vector<WordMark> words;
-    bool last = false; // the job's final chunk
-};
+using Chunk = SpeechChunk;
 
 struct WorkItem {
     quint64 job = 0;
@@ -60,6 +52,7 @@ struct SynthCall {
     std::vector<int> codePointStart;                    // UTF-16 index (in the piece) of each code point
     qint64 produced = 0;                                // samples of this call so far
     std::vector<std::pair<int, WordMark>> pendingWords; // sample within the call, mark
+    JobEdges *edges = nullptr;
     bool measureOnly = false;
     bool aborted = false;
 };
@@ -186,9 +179,16 @@ struct SpeechEngine::Private {
                 item.measurement->set_value(measure(item));
                 continue;
             }
+            JobEdges edges(item.job);
             if (!isCancelled(item.job))
-                synthesize(item, false);
+                synthesize(item, false, &edges);
             if (!isCancelled(item.job)) {
+                // The silence after the last sound is not played; words in it are kept.
+                Chunk words;
+                words.job = item.job;
+                words.words = edges.finish();
+                if (!words.words.empty())
+                    push(std::move(words));
                 Chunk end;
                 end.job = item.job;
                 end.last = true;
@@ -203,7 +203,7 @@ struct SpeechEngine::Private {
     {
         QElapsedTimer clock;
         clock.start();
-        const qint64 samples = synthesize(item, true);
+        const qint64 samples = synthesize(item, true, nullptr);
         return {clock.nsecsElapsed() / 1e6, samples * 1000.0 / sampleRate};
     }
 
@@ -257,7 +257,7 @@ struct SpeechEngine::Private {
     }
 
     // Returns the number of samples produced.
-    qint64 synthesize(const WorkItem &item, bool measureOnly)
+    qint64 synthesize(const WorkItem &item, bool measureOnly, JobEdges *edges)
     {
         qint64 total = 0;
         const QString language = QString::fromLatin1(item.voice.language);
@@ -271,7 +271,8 @@ struct SpeechEngine::Private {
             bool aborted = false;
             for (int start = 0; start < spoken.text.size() && !aborted;) {
                 const int end = pieceEnd(spoken.text, start);
-                aborted = synthesizePiece(item, segment, spoken, start, end - start, measureOnly, total);
+                aborted =
+                    synthesizePiece(item, segment, spoken, start, end - start, measureOnly, edges, total);
                 start = end;
             }
             if (aborted || quit)
@@ -282,7 +283,7 @@ struct SpeechEngine::Private {
 
     // Returns true when the job was stopped during the call.
     bool synthesizePiece(const WorkItem &item, const SpeechSegment &segment, const SpokenText &spoken,
-                         int start, int length, bool measureOnly, qint64 &total)
+                         int start, int length, bool measureOnly, JobEdges *edges, qint64 &total)
     {
         const QStringView piece = QStringView(spoken.text).mid(start, length);
         if (isBlank(piece))
@@ -294,6 +295,7 @@ struct SpeechEngine::Private {
         c.pieceStart = start;
         c.pieceLength = length;
         c.measureOnly = measureOnly;
+        c.edges = edges;
         const bool surrogates =
             std::any_of(piece.cbegin(), piece.cend(), [](QChar ch) { return ch.isHighSurrogate(); });
         for (int i = 0; surrogates && i < length; ++i) {
@@ -313,7 +315,7 @@ struct SpeechEngine::Private {
             rest.job = item.job;
             for (auto &[sample, mark] : c.pendingWords)
                 rest.words.push_back({0, mark.position, mark.length});
-            push(std::move(rest));
+            pushTrimmed(*edges, std::move(rest));
         }
         return c.aborted;
     }
@@ -374,7 +376,7 @@ struct SpeechEngine::Private {
         std::stable_sort(chunk.words.begin(), chunk.words.end(),
                          [](const WordMark &a, const WordMark &b) { return a.offset < b.offset; });
         c->produced = end;
-        push(std::move(chunk));
+        pushTrimmed(*c->edges, std::move(chunk));
 
         // Keep only about a second ahead of playback: the rest of a long text waits here.
         std::unique_lock lock(mutex);
@@ -383,6 +385,12 @@ struct SpeechEngine::Private {
                    cancelled.count(c->job) > 0;
         });
         return 0;
+    }
+
+    void pushTrimmed(JobEdges &edges, Chunk &&chunk)
+    {
+        if (std::optional<Chunk> c = edges.take(std::move(chunk)))
+            push(std::move(*c));
     }
 
     void push(Chunk &&chunk)
@@ -420,8 +428,19 @@ struct SpeechEngine::Private {
         pumpPosted = false;
         writeToSink();
         advancePlayback();
-        if (jobs.empty() && timer->isActive())
+        if (jobs.empty()) {
             timer->stop();
+            return;
+        }
+        // Look again when the next start, word or end is due, so a job's end is reported as its
+        // last sample plays, not up to a tick later.
+        int wait = pumpIntervalMs;
+        if (!marks.empty() && sink->isStarted()) {
+            const qint64 ahead = marks.front().at - lastPlayed;
+            wait =
+                int(qBound<qint64>(1, (ahead * 1000 + sampleRate - 1) / sampleRate, qint64(pumpIntervalMs)));
+        }
+        timer->start(wait);
     }
 
     bool ensureSinkStarted()
@@ -630,7 +649,7 @@ SpeechEngine::SpeechEngine() : d(std::make_unique<Private>())
     d->sink = SpeechSink::create();
     d->timer = new QTimer(this);
     d->timer->setTimerType(Qt::PreciseTimer);
-    d->timer->setInterval(10);
+    d->timer->setInterval(pumpIntervalMs);
     connect(d->timer, &QTimer::timeout, this, [this] { d->pump(); });
     d->thread = std::thread([this] { d->run(); });
 }
@@ -659,7 +678,7 @@ quint64 SpeechEngine::speak(const QString &taggedText, const VoiceSelection &voi
     }
     d->wake.notify_all();
     if (!d->timer->isActive())
-        d->timer->start();
+        d->timer->start(pumpIntervalMs);
     d->updateStatus();
     return id;
 }

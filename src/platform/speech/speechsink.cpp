@@ -13,6 +13,12 @@ namespace
 
 constexpr int bufferSamples = SpeechSink::sampleRate * SpeechSink::bufferMs / 1000;
 
+SpeechSink::Probe &sinkProbe()
+{
+    static SpeechSink::Probe p;
+    return p;
+}
+
 class SilentSink : public SpeechSink
 {
 public:
@@ -33,9 +39,10 @@ public:
         advance();
         return bufferSamples - int(m_written - qint64(m_played));
     }
-    void write(const qint16 *, int count) override
+    void write(const qint16 *samples, int count) override
     {
         advance();
+        probe(samples, count, m_written - qint64(m_played));
         m_written += count;
     }
     qint64 samplesPlayed() override
@@ -101,6 +108,7 @@ public:
     {
         if (!m_io)
             return;
+        probe(samples, count, (m_sink->bufferSize() - m_sink->bytesFree()) / 2);
         const qint64 n = m_io->write(reinterpret_cast<const char *>(samples), qint64(count) * 2);
         m_written += qMax<qint64>(0, n) / 2;
     }
@@ -127,6 +135,19 @@ private:
 };
 
 } // namespace
+
+void SpeechSink::setProbe(Probe probe)
+{
+    sinkProbe() = std::move(probe);
+}
+
+void SpeechSink::probe(const qint16 *samples, int count, qint64 queued)
+{
+    if (!sinkProbe())
+        return;
+    const auto ahead = std::chrono::nanoseconds(qMax<qint64>(0, queued) * 1000000000 / sampleRate);
+    sinkProbe()(samples, count, std::chrono::steady_clock::now() + ahead);
+}
 
 QAudioFormat SpeechSink::format()
 {

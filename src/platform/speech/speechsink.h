@@ -6,6 +6,8 @@
 #include <QElapsedTimer>
 #include <QtGlobal>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 
 class QAudioSink;
@@ -34,10 +36,20 @@ public:
     virtual qint64 samplesPlayed() = 0;
     virtual void setVolume(double volume) = 0;
 
+    // Sees every sample handed to a sink with the moment its first sample will be heard (after what
+    // the sink still holds). For measuring what a listener hears; nothing is set in the program.
+    using Probe =
+        std::function<void(const qint16 *samples, int count, std::chrono::steady_clock::time_point playsAt)>;
+    static void setProbe(Probe probe);
+
     static QAudioFormat format();
     // The device sink when an output exists and VORKANO_AUDIO is not "silent", else the silent sink.
     static std::unique_ptr<SpeechSink> create();
     static std::unique_ptr<SpeechSink> createSilent();
+
+protected:
+    // For write(): queued = samples written before these and not yet played.
+    static void probe(const qint16 *samples, int count, qint64 queued);
 };
 
 } // namespace vk
