@@ -322,9 +322,8 @@ void frmLesen::buildMenus()
     datei->addSeparator();
     addItem(datei, "mnuSofortLesen", "&Sofortlesen", Qt::Key_F8);
     datei->addSeparator();
-    QAction *beenden = addItem(datei, "MenuDatei(1)", "&Beenden", Qt::CTRL | Qt::Key_F4);
-    beenden->setEnabled(true);
-    connect(beenden, &QAction::triggered, this, [this] { MenuDatei_Click(1); });
+    addItem(datei, "MenuDatei(1)", "&Beenden", Qt::CTRL | Qt::Key_F4);
+    registerMenuCommand("MenuDatei(1)", [this] { MenuDatei_Click(1); });
 
     addItem(bearbeiten, "MenuBearbeiten(1)", "&Ausschneiden", Qt::CTRL | Qt::Key_X);
     addItem(bearbeiten, "MenuBearbeiten(2)", "&Kopieren", Qt::CTRL | Qt::Key_C);
@@ -359,13 +358,11 @@ void frmLesen::buildMenus()
     addItem(optionen, "mnuFontset", "&Fontset", Qt::CTRL | Qt::Key_F);
     addItem(optionen, "mnuFarben", "F&arben", Qt::CTRL | Qt::Key_E);
 
-    QAction *help = addItem(hilfe, "menuHilfe(1)", "&Hilfe", Qt::Key_F1);
-    help->setEnabled(true);
-    connect(help, &QAction::triggered, this, [this] { menuHilfe_Click(1); });
+    addItem(hilfe, "menuHilfe(1)", "&Hilfe", Qt::Key_F1);
+    registerMenuCommand("menuHilfe(1)", [this] { menuHilfe_Click(1); });
     addItem(hilfe, "mnuEinfuehrung", "&Einführung", Qt::CTRL | Qt::Key_F1);
-    QAction *web = addItem(hilfe, "mnuWebsite", "&Website", Qt::CTRL | Qt::Key_W);
-    web->setEnabled(true);
-    connect(web, &QAction::triggered, this, &frmLesen::mnuWebsite_Click);
+    addItem(hilfe, "mnuWebsite", "&Website", Qt::CTRL | Qt::Key_W);
+    registerMenuCommand("mnuWebsite", [this] { mnuWebsite_Click(); });
     addItem(hilfe, "mnuTipps", "&Tipps && Tricks");
     hilfe->addSeparator();
     addItem(hilfe, "mnuLaudatio", "&Laudatio");
