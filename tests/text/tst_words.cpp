@@ -48,6 +48,12 @@ void TestWords::wordRule_data()
     QTest::newRow("decomposed umlaut") << u"u\u0308ber"_qs << qsizetype(1);
     QTest::newRow("mark alone is no word") << u"\u0301 x"_qs << qsizetype(1);
     QTest::newRow("soft hyphen joins") << u"Silben\u00ADtrennung"_qs << qsizetype(1);
+    // Other invisible format characters separate, as every other character does.
+    QTest::newRow("zero width space separates") << u"eins\u200Bzwei"_qs << qsizetype(2);
+    QTest::newRow("byte order mark separates") << u"eins\uFEFFzwei"_qs << qsizetype(2);
+    QTest::newRow("direction marks separate") << u"eins\u200Ezwei\u200Fdrei"_qs << qsizetype(3);
+    QTest::newRow("zero width joiner separates") << u"eins\u200Dzwei"_qs << qsizetype(2);
+    QTest::newRow("format character alone is no word") << u"\u200B \u00AD"_qs << qsizetype(0);
     QTest::newRow("letters beyond the BMP") << u"\U0001D400\U0001D401 x"_qs << qsizetype(2);
     QTest::newRow("emoji separates") << u"a\U0001F600b"_qs << qsizetype(2);
     QTest::newRow("lone surrogate separates") << u"a"_qs + QChar(0xD800) + u"b"_qs << qsizetype(2);

@@ -14,8 +14,8 @@ namespace
 enum CharClass : std::uint8_t {
     Separator = 0,
     WordChar = 1,
-    // Combining marks and invisible format characters (soft hyphen, joiners): part of the word they
-    // stand in, but never a word on their own.
+    // Combining marks and the soft hyphen: part of the word they stand in, but never a word on their
+    // own.
     Joiner = 2,
 };
 
@@ -34,8 +34,11 @@ CharClass classify(char32_t ucs4)
     case QChar::Mark_NonSpacing:
     case QChar::Mark_SpacingCombining:
     case QChar::Mark_Enclosing:
-    case QChar::Other_Format:
         return Joiner;
+    case QChar::Other_Format:
+        // Other invisible format characters (zero width space, byte order mark, direction marks,
+        // joiners) separate words like any other character.
+        return ucs4 == 0x00AD ? Joiner : Separator;
     default:
         return Separator;
     }

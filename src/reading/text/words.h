@@ -13,9 +13,10 @@ namespace vk
 {
 
 // A word is a maximal run of letters and digits of any script ("für", "Größe", "café", "日本語", "m²" are
-// one word each). Combining marks continue a word (a decomposed "u" + U+0308 stays one word) but never
-// start one. Everything else separates: blanks, punctuation, apostrophes, hyphens, decimal points, CR,
-// LF, symbols. Characters outside the BMP (surrogate pairs) are judged as one code point.
+// one word each). Combining marks and the soft hyphen continue a word (a decomposed "u" + U+0308 stays
+// one word) but never start one. Everything else separates: blanks, punctuation, apostrophes, hyphens,
+// decimal points, CR, LF, symbols, and the other invisible format characters (zero width space, U+FEFF,
+// direction marks). Characters outside the BMP (surrogate pairs) are judged as one code point.
 bool isWordChar(char32_t ucs4);
 
 // Number of words of the text, in one pass. Safe for any size.
