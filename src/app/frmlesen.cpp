@@ -376,7 +376,7 @@ void frmLesen::buildToolbar()
     Toolbar1->setGeometry(0, 0, centralWidget()->width(), twips(360));
     Toolbar1->setIconSize(QSize(16, 16));
     Toolbar1->setMovable(false);
-    // Compact buttons, as on the original toolbar, so every layout's sequence fits its width.
+    // Compact buttons, so every layout's sequence of keys fits its width.
     Toolbar1->setStyleSheet(
         QStringLiteral("QToolBar { background: #d4d0c8; border: none; spacing: 0px; padding: 0px; }"
                        "QToolBar QToolButton { padding: 1px; margin: 0px; border: 1px solid transparent;"

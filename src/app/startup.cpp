@@ -40,7 +40,8 @@ void bringToFront()
 
 void substituteFonts()
 {
-    // The window layouts name the fonts of the original platform; these stand in for them.
+    // The window layouts name "MS Sans Serif", "Tahoma", "Arial" and "Times New Roman"; Debian's free fonts of
+    // the same metrics are used for them.
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), {"DejaVu Sans", "Liberation Sans"});
     QFont::insertSubstitutions(QStringLiteral("Tahoma"), {"DejaVu Sans", "Liberation Sans"});
     QFont::insertSubstitutions(QStringLiteral("Arial"), {"Liberation Sans", "DejaVu Sans"});

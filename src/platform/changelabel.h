@@ -1,6 +1,6 @@
 #pragma once
 // A label with a Change event: setting a caption that differs from the shown one emits Change() once
-// the new caption is in place, as a label of the original toolkit runs its Change handler.
+// the new caption is in place (the language label runs the language switch from it).
 
 #include <QLabel>
 

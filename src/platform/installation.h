@@ -20,7 +20,7 @@ struct InstallationRow {
 const std::array<InstallationRow, 7> &installationTable();
 
 // True when at least one file matches `path` (wildcards * and ? allowed in the last part).
-// Trailing blanks are dropped, as the original file lookup did; backslashes count as separators.
+// Trailing blanks of the path are ignored; backslashes count as separators.
 bool DateiVorhanden(const QString &path);
 
 // The system-components folder, without a trailing separator.

@@ -44,7 +44,7 @@ void appendCrLf(QString &out, QStringView text)
         case 0x2029: // paragraph separator
             out += QLatin1String("\r\n");
             break;
-        case 0x2028: // a soft line break stays one character, as in the original control
+        case 0x2028: // a soft line break stays one character (vertical tab), so positions match the document
             out += QChar(0x0B);
             break;
         case 0x00A0:

@@ -22,7 +22,7 @@ public:
 
     // Selection and caret, in CR LF positions.
     int SelStart() const;
-    void setSelStart(int pos); // collapses the selection, as the original control did
+    void setSelStart(int pos); // moves the caret there and drops any selection
     int SelLength() const;
     void setSelLength(int length);
     QString SelText() const;
@@ -50,7 +50,7 @@ public:
     QColor BackColor() const;
     void setBackColor(const QColor &colour);
 
-    // Loading and saving: 0 = RTF, 1 = plain text (the original control's file types).
+    // Loading and saving: 0 = RTF, 1 = plain text (the numbers the callers pass).
     enum FileType { rtfRTF = 0, rtfText = 1 };
     bool LoadFile(const QString &path, FileType type, QString *error = nullptr);
     bool SaveFile(const QString &path, FileType type, QString *error = nullptr) const;
