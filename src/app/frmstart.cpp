@@ -4,6 +4,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -81,6 +82,13 @@ frmStart::frmStart(QWidget *parent)
 
     const QString title = QStringLiteral(" Vorkano VX  ultimativ ...");
     QFont titleFont(QStringLiteral("Times New Roman"), 36, QFont::Bold);
+    // The font standing in for Times New Roman may run wider: the size comes down until each of the
+    // title's two lines fits inside the border.
+    const int titleWidth = width() - 16 - 2 * 6;
+    while (titleFont.pointSize() > 12 &&
+           std::max(QFontMetrics(titleFont).horizontalAdvance(QStringLiteral(" Vorkano VX ")),
+                    QFontMetrics(titleFont).horizontalAdvance(QStringLiteral("ultimativ ..."))) > titleWidth)
+        titleFont.setPointSize(titleFont.pointSize() - 1);
     auto makeTitle = [&](const QColor &colour, int dy) {
         auto *l = new QLabel(title, this);
         l->setFont(titleFont);

@@ -5,6 +5,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QWidget>
+#include <QWindow>
 
 #include "app/frmlesen.h"
 #include "app/frmstart.h"
@@ -48,7 +49,36 @@ void substituteFonts()
     QFont::insertSubstitutions(QStringLiteral("Times New Roman"), {"Liberation Serif", "DejaVu Serif"});
 }
 
+// A window whose caption is empty shows an empty title bar. The window system layer would put the
+// application's name there instead, so the window gets a blank title until it has a caption of its own.
+class BlankTitles : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type t = event->type();
+        if (t == QEvent::Show || t == QEvent::WindowTitleChange) {
+            auto *w = qobject_cast<QWidget *>(watched);
+            if (w && w->isWindow() && w->windowTitle().isEmpty() && w->windowHandle())
+                w->windowHandle()->setTitle(QStringLiteral(" "));
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 } // namespace
+
+void setUpApplication()
+{
+    // No display name: the toolkit would append it to every window's caption.
+    QApplication::setApplicationName(QStringLiteral("vorkano"));
+    QApplication::setWindowIcon(programIcon());
+    substituteFonts();
+    qApp->installEventFilter(new BlankTitles(qApp));
+}
 
 QString instanceServerName()
 {
@@ -74,10 +104,7 @@ bool activateRunningInstance()
 int runProgram(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("vorkano"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Vorkano"));
-    QApplication::setWindowIcon(programIcon());
-    substituteFonts();
+    setUpApplication();
     // The characters may still say goodbye after the main window has gone: the main window ends the
     // program itself (frmLesen::setQuitWhenUnloaded).
     QApplication::setQuitOnLastWindowClosed(false);

@@ -30,6 +30,7 @@ private slots:
     void gradientOutsideTable();
     void secondInstanceEndsWithoutWindow();
     void staleSocketDoesNotBlock();
+    void titlesAsTheWindowsSetThem();
 
 private:
     WindowTestEnvironment m_env;
@@ -226,6 +227,30 @@ void TestStartWindow::staleSocketDoesNotBlock()
     QCOMPARE(first.state(), QProcess::Running);
     first.kill();
     first.waitForFinished();
+}
+
+void TestStartWindow::titlesAsTheWindowsSetThem()
+{
+    setUpApplication();
+    // No display name is appended to the captions.
+    QCOMPARE(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+
+    // The start window's title fits inside its border with the fonts that stand in.
+    frmStart start;
+    const QFontMetrics title(start.Label1->font());
+    QVERIFY(title.horizontalAdvance(QStringLiteral("Vorkano VX")) <= start.Label1->contentsRect().width());
+    QVERIFY(title.horizontalAdvance(QStringLiteral("ultimativ ...")) <= start.Label1->contentsRect().width());
+
+    // The main window's empty caption is an empty title bar, not the program's name; the marquee then
+    // shows exactly its text.
+    auto *w = new frmLesen(Layout::Maxi);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    if (w->windowTitle().isEmpty())
+        QCOMPARE(w->windowHandle()->title().trimmed(), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(w->windowTitle(), w->Laufschrift_Text, 20000);
+    QCOMPARE(w->windowHandle()->title(), w->Laufschrift_Text);
+    WindowTestEnvironment::closeWindow(w);
 }
 
 QTEST_MAIN(TestStartWindow)
