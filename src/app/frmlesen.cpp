@@ -9,6 +9,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
@@ -304,6 +305,7 @@ void frmLesen::buildControls()
 void frmLesen::buildMenus()
 {
     QMenuBar *bar = menuBar();
+    bar->installEventFilter(this); // Esc while the menu bar keeps the keyboard after a menu closed
     QMenu *datei = bar->addMenu(QStringLiteral("&Datei"));
     QMenu *bearbeiten = bar->addMenu(QStringLiteral("&Bearbeiten"));
     QMenu *optionen = bar->addMenu(QStringLiteral("&Optionen"));
@@ -959,6 +961,10 @@ bool frmLesen::eventFilter(QObject *watched, QEvent *event)
         lblSprecher_Click();
     } else if (t == QEvent::MouseButtonRelease && qobject_cast<QLabel *>(watched)) {
         statusLabelClicked(static_cast<QLabel *>(watched));
+    } else if (t == QEvent::KeyPress && watched == menuBar() &&
+               static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        // The menu bar takes this Esc to let go of the keyboard; it stops speech all the same.
+        ALLES_STOP();
     } else if (t == QEvent::KeyRelease && watched == txtAnzeige) {
         Zeilennummer();
     } else if (t == QEvent::Paint && watched == centralWidget()) {

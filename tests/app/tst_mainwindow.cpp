@@ -26,6 +26,7 @@ private slots:
     void charactersCountedAfterPaste();
     void aboutLineCycles();
     void exitButtonUnloadsAfterDelay();
+    void helpOpens_data();
     void helpOpens();
 
 private:
@@ -133,8 +134,16 @@ void TestMainWindow::exitButtonUnloadsAfterDelay()
     QTRY_VERIFY_WITH_TIMEOUT(!guard, 5000);
 }
 
+void TestMainWindow::helpOpens_data()
+{
+    QTest::addColumn<bool>("withEsc");
+    QTest::newRow("closed with Esc") << true;
+    QTest::newRow("closed with its button") << false;
+}
+
 void TestMainWindow::helpOpens()
 {
+    QFETCH(bool, withEsc);
     frmLesen w(Layout::Maxi);
     w.show();
     w.menuItem("menuHilfe(1)")->trigger();
@@ -143,6 +152,17 @@ void TestMainWindow::helpOpens()
         if (top->windowTitle().contains("Hilfe") && top->isVisible())
             help = top;
     QVERIFY(help);
+    auto *close = help->findChild<QPushButton *>(QStringLiteral("cmdSchliessen"));
+    QVERIFY(close);
+    QVERIFY(close->isVisible());
+    if (withEsc) {
+        QApplication::setActiveWindow(help);
+        QCOMPARE(QApplication::activeWindow(), help);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : help, Qt::Key_Escape);
+    } else {
+        QTest::mouseClick(close, Qt::LeftButton);
+    }
+    QTRY_VERIFY(!help->isVisible());
 }
 
 QTEST_MAIN(TestMainWindow)

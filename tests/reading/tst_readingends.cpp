@@ -2,6 +2,9 @@
 // only a speech tag): such a request starts and ends between two ticks of the mode's clock.
 
 #include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
 #include <QtTest>
 
 #include "app/frmlesen.h"
@@ -28,6 +31,8 @@ private slots:
     void modeEndsBySelf();
     void oneCharacterReadOnce_data();
     void oneCharacterReadOnce();
+    void escStopsReading_data();
+    void escStopsReading();
 
 private:
     frmLesen *makeWindow(const QString &text, int caret);
@@ -150,6 +155,50 @@ void TestReadingEnds::oneCharacterReadOnce()
     QCOMPARE(w->txtAnzeige->SelStart(), 0);
     QTest::qWait(300);
     QCOMPARE(r.spoken(), QStringList{"A"});
+}
+
+void TestReadingEnds::escStopsReading_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::newRow("in the text field") << "field";
+    QTest::newRow("on the speaker label") << "label";
+    QTest::newRow("right after a menu was closed with Esc") << "menu";
+}
+
+void TestReadingEnds::escStopsReading()
+{
+    QFETCH(QString, where);
+    frmLesen *w = makeWindow(QStringLiteral("Ein Absatz, der eine ganze Weile dauert, bis er gelesen ist.\r\n"
+                                            "Noch ein Absatz.\r\nUnd ein dritter."),
+                             0);
+    w->menuItem("mnuVorlesen(8)")->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(w->AudioOutputStatus() != 0, 10000);
+    // The offscreen platform activates the word balloon when it appears; on a desktop it never takes
+    // the focus.
+    QApplication::setActiveWindow(w);
+    QVERIFY(QTest::qWaitForWindowActive(w));
+
+    QWidget *target = w->txtAnzeige;
+    if (where == QLatin1String("label")) {
+        w->lblSprecher->setFocusPolicy(Qt::StrongFocus);
+        w->lblSprecher->setFocus();
+        target = w->lblSprecher;
+    } else if (where == QLatin1String("menu")) {
+        // The menu opens from the keyboard and Esc closes it; the menu bar keeps the keyboard.
+        w->menuBar()->setActiveAction(w->MenuMain[0]->menuAction());
+        QTRY_VERIFY(w->MenuMain[0]->isVisible());
+        QTest::keyClick(w->MenuMain[0], Qt::Key_Escape);
+        QTRY_VERIFY(!w->MenuMain[0]->isVisible());
+        QVERIFY(w->absatzlesen->isReading());
+        target = QApplication::focusWidget() ? QApplication::focusWidget() : w;
+    } else {
+        w->txtAnzeige->setFocus();
+    }
+    QTest::keyClick(target, Qt::Key_Escape);
+    // The stop button clicks itself a moment after its shortcut.
+    QTRY_VERIFY_WITH_TIMEOUT(!w->absatzlesen->isReading(), 5000);
+    QVERIFY(!w->peedy->isSpeaking());
+    QTRY_COMPARE_WITH_TIMEOUT(w->AudioOutputStatus(), 0, 5000);
 }
 
 QTEST_MAIN(TestReadingEnds)
