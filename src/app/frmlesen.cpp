@@ -868,6 +868,10 @@ void frmLesen::Form_Unload()
     if (m_unloaded)
         return;
     m_unloaded = true;
+    // Closed without an exit command (the close box): all reading and speech end with the window,
+    // before the save dialog, so that no reading mode goes on behind it.
+    if (!m_exitCommand)
+        ALLES_STOP();
     Timer5.stop();
     Speichern_der_Einstellungen();
     Timer1.stop();
@@ -878,9 +882,6 @@ void frmLesen::Form_Unload()
     unloadWindows();
     if (m_start)
         m_start->deleteLater();
-    // Closed without an exit command (the close box): all reading and speech end with the window.
-    if (!m_exitCommand)
-        ALLES_STOP();
     try {
         if (peedy)
             peedy->Hide();

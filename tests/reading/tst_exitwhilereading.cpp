@@ -7,7 +7,11 @@
 
 #include "app/frmlesen.h"
 #include "platform/agent/agentcharacter.h"
+#include "platform/cmdialog.h"
 #include "platform/richtextbox.h"
+#include "reading/absatzlesen.h"
+#include "reading/countdown.h"
+#include "reading/satzlesen.h"
 
 #include "windowtest.h"
 
@@ -70,6 +74,15 @@ void TestExitWhileReading::exitEndsReading()
     Requests after;
     after.watch(peedy);
     after.watch(miku);
+    // The save dialog of the unload: by then every reading mode has ended, and only a goodbye speaks.
+    bool dialogShown = false, readingAtDialog = false, speakingAtDialog = false;
+    CommonDialog::setAnswerForTesting([&](CommonDialog::Kind, CommonDialog &) {
+        dialogShown = true;
+        readingAtDialog = w->absatzlesen->isReading() || w->satzlesen->tmrDauerlesen() ||
+                          w->countdownlesen->isRunning() || w->Dauerlesen_aktiv;
+        speakingAtDialog = peedy->isSpeaking() || miku->isSpeaking();
+        return false;
+    });
     if (exit == QLatin1String("menu"))
         w->menuItem("MenuDatei(1)")->trigger();
     else if (exit == QLatin1String("button"))
@@ -84,6 +97,11 @@ void TestExitWhileReading::exitEndsReading()
     QTRY_VERIFY_WITH_TIMEOUT(!w, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(!peedy && !miku, 10000);
     QCOMPARE(after.spoken(), spokenAfterExit);
+    CommonDialog::setAnswerForTesting([](CommonDialog::Kind, CommonDialog &) { return false; });
+    QVERIFY(dialogShown);
+    QVERIFY(!readingAtDialog);
+    if (spokenAfterExit.isEmpty())
+        QVERIFY(!speakingAtDialog);
 }
 
 QTEST_MAIN(TestExitWhileReading)
