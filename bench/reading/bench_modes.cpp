@@ -4,9 +4,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QSettings>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -14,14 +11,13 @@
 
 #include "app/frmlesen.h"
 #include "platform/agent/agentcharacter.h"
-#include "platform/installation.h"
-#include "platform/msgbox.h"
 #include "platform/richtextbox.h"
-#include "platform/settingsstore.h"
 #include "platform/speech/speechengine.h"
 #include "reading/absatzlesen.h"
 #include "reading/countdown.h"
 #include "reading/voices.h"
+
+#include "benchwindow.h"
 
 using namespace vk;
 
@@ -36,14 +32,6 @@ QString makeText(qsizetype length)
         text += QStringLiteral("Absatz %1 ist kurz.\r\n").arg(i);
     text.truncate(length);
     return text;
-}
-
-void waitFor(const std::function<bool()> &done, int timeoutMs)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
 double median(QList<double> v)
@@ -141,18 +129,9 @@ void measureCountdown(qsizetype length, int steps)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("VORKANO_AUDIO", "silent");
-    qputenv("VORKANO_CHARACTERS_DIR", SOURCE_DIR "/resources/characters");
-    QTemporaryDir settings, sys;
-    qputenv("VORKANO_SYSTEM_DIR", sys.path().toUtf8());
+    BenchWindowEnvironment env;
     QApplication app(argc, argv);
-    QStandardPaths::setTestModeEnabled(true);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
-    // No time and date announcement at load: it would hold up the first measurement.
-    SaveSetting(kOptions, QStringLiteral("20"), QStringLiteral("0"));
-    setMsgBoxRecorderForTesting([](const MsgBoxCall &) {});
-    setInstallerRunnerForTesting([](const QString &) { return false; });
+    env.setUp();
 
     // An argument picks one measurement ("paragraph", "small", "countdown").
     const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();

@@ -4,9 +4,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
-#include <QSettings>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -16,10 +13,10 @@
 #include "app/frmlesen.h"
 #include "app/globals.h"
 #include "platform/agent/agentcharacter.h"
-#include "platform/msgbox.h"
 #include "platform/richtextbox.h"
-#include "platform/settingsstore.h"
 #include "reading/satzlesen.h"
+
+#include "benchwindow.h"
 
 using namespace vk;
 
@@ -63,18 +60,9 @@ double median(std::vector<double> v)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("VORKANO_AUDIO", "silent");
-    qputenv("VORKANO_CHARACTERS_DIR", SOURCE_DIR "/resources/characters");
-    QTemporaryDir settings;
-    QTemporaryDir sys;
-    qputenv("VORKANO_SYSTEM_DIR", sys.path().toUtf8());
+    BenchWindowEnvironment env;
     QApplication app(argc, argv);
-    QStandardPaths::setTestModeEnabled(true);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
-    // No time and date announcement at load: it would hold up the first measurement.
-    SaveSetting(kOptions, QStringLiteral("20"), QStringLiteral("0"));
-    setMsgBoxRecorderForTesting([](const MsgBoxCall &) {});
+    env.setUp();
 
     auto *w = new frmLesen(Layout::Maxi);
     w->show();

@@ -40,6 +40,7 @@
 #include "reading/absatzlesen.h"
 #include "reading/ansagen.h"
 #include "reading/countdown.h"
+#include "reading/frmsofortlesen.h"
 #include "reading/optionenfenster.h"
 #include "reading/satzlesen.h"
 #include "reading/skiperrors.h"
@@ -149,6 +150,7 @@ frmLesen::~frmLesen()
 {
     if (activeMainWindow() == this)
         setActiveMainWindow(nullptr);
+    delete frmSofortlesen::loaded();
 }
 
 QAction *frmLesen::addItem(QMenu *menu, const QString &control, const QString &caption,
@@ -712,6 +714,7 @@ void frmLesen::installCommands()
     });
     registerToolbarCommand("Fontset", [this] { Fontset_aufrufen(); });
     registerMenuCommand("mnuEinfuehrung", [this] { mnuEinfuehrung_Click(); });
+    registerMenuCommand("mnuSofortLesen", [this] { mnuSofortLesen_Click(); });
 
     // Toolbar keys of the edit commands.
     registerToolbarCommand("Neu", [this] {
@@ -879,6 +882,7 @@ void frmLesen::Form_Unload()
     tmrLaufschrift.stop();
     if (m_help)
         m_help->close();
+    frmSofortlesen::entladen();
     unloadWindows();
     if (m_start)
         m_start->deleteLater();

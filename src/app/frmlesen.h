@@ -172,6 +172,8 @@ public:
     // "&Einführung": stops everything, then Peedy's introduction tour (reading/einfuehrung.cpp).
     void mnuEinfuehrung_Click();
     void Einfuehrung();
+    // "&Sofortlesen": the instant clipboard-reading window (reading/frmsofortlesen.cpp).
+    void mnuSofortLesen_Click();
 
     // Hooks of the reading modes.
     void Countdown_Stop();

@@ -1,0 +1,58 @@
+#pragma once
+// What the window benchmarks share: a main window that speaks through the silent audio sink, loads the
+// characters from the source tree, finds an empty system folder, keeps its settings in a temporary
+// folder, shows no message box and loads without announcing time and date.
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <functional>
+
+#include "platform/installation.h"
+#include "platform/msgbox.h"
+#include "platform/settingsstore.h"
+
+namespace vk
+{
+
+class BenchWindowEnvironment
+{
+public:
+    // Before the application object exists.
+    BenchWindowEnvironment()
+    {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("VORKANO_AUDIO", "silent");
+        qputenv("VORKANO_CHARACTERS_DIR", SOURCE_DIR "/resources/characters");
+        qputenv("VORKANO_SYSTEM_DIR", m_sys.path().toUtf8());
+    }
+
+    // Once the application object exists.
+    void setUp()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
+        // An announcement at load would hold up the first measurement.
+        SaveSetting(kOptions, QStringLiteral("20"), QStringLiteral("0"));
+        setMsgBoxRecorderForTesting([](const MsgBoxCall &) {});
+        setInstallerRunnerForTesting([](const QString &) { return false; });
+    }
+
+private:
+    QTemporaryDir m_settings;
+    QTemporaryDir m_sys;
+};
+
+// Runs the event loop until done() or the time is up.
+inline void waitFor(const std::function<bool()> &done, int timeoutMs)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+} // namespace vk
