@@ -131,7 +131,9 @@ LayoutSpec makeMidi()
     s.window = QSize(twips(11910), twips(8340));
     s.picAnzeige = twipsRect(3115, 740, 8780, 7460);
     s.picBorder = false;
-    s.txtAnzeige = twipsRect(345, 120, 8345, 6950);
+    // The Stop button sits over the frame's top right corner (frame y 100 to 595): the field starts
+    // below it, so the button never covers text; its bottom edge stays where it was.
+    s.txtAnzeige = twipsRect(345, 660, 8345, 6410);
     s.textFontName = "Arial";
     s.textFontSize = 14.25;
     s.defaultFontSize = 14;
@@ -167,7 +169,7 @@ LayoutSpec makeMini()
     s.name = "Mini";
     s.window = QSize(twips(9510), twips(6540));
     s.picAnzeige = twipsRect(3015, 1100, 6480, 5310);
-    s.txtAnzeige = twipsRect(300, 100, 6080, 5065);
+    s.txtAnzeige = twipsRect(300, 660, 6080, 4505); // below the Stop button, as in Midi
     s.dirVerzeichnis = twipsRect(0, 390, 3000, 2565);
     s.filDatei = twipsRect(0, 2960, 3000, 3450);
     s.lblDatum = twipsRect(3025, 390, 1020, 315);

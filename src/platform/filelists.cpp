@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QStorageInfo>
 
+#include "platform/icons.h"
+
 namespace vk
 {
 
@@ -109,8 +111,8 @@ void DirListBox::setPath(const QString &path)
 void DirListBox::fill()
 {
     clear();
-    const QIcon open = QIcon::fromTheme(QStringLiteral("folder-open"));
-    const QIcon closed = QIcon::fromTheme(QStringLiteral("folder"));
+    const QIcon open = folderIcon(true);
+    const QIcon closed = folderIcon(false);
     // The chain of parent folders, then the folders inside the current one, indented like a tree.
     QStringList chain;
     for (QDir d(m_path);;) {

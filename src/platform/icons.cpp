@@ -77,6 +77,44 @@ QIcon toolbarIcon(const QString &pictureKey)
     return letterIcon(pictureKey.left(1).toUpper(), QColor(40, 90, 160));
 }
 
+QIcon folderIcon(bool open)
+{
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor outline(110, 70, 0);
+    p.setPen(QPen(outline, 1));
+    // The back with its tab.
+    QPainterPath back;
+    back.moveTo(1.5, 3.5);
+    back.lineTo(6, 3.5);
+    back.lineTo(7.5, 5);
+    back.lineTo(14.5, 5);
+    back.lineTo(14.5, 13.5);
+    back.lineTo(1.5, 13.5);
+    back.closeSubpath();
+    p.setBrush(QColor(230, 180, 60));
+    p.drawPath(back);
+    // The front: flat when closed, tilted when open.
+    QPainterPath front;
+    if (open) {
+        front.moveTo(1.5, 13.5);
+        front.lineTo(4, 7.5);
+        front.lineTo(15.5, 7.5);
+        front.lineTo(13, 13.5);
+    } else {
+        front.moveTo(1.5, 13.5);
+        front.lineTo(1.5, 6.5);
+        front.lineTo(14.5, 6.5);
+        front.lineTo(14.5, 13.5);
+    }
+    front.closeSubpath();
+    p.setBrush(QColor(255, 220, 100));
+    p.drawPath(front);
+    return QIcon(pm);
+}
+
 QIcon programIcon()
 {
     QPixmap pm(64, 64);

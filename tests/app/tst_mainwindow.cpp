@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -11,6 +12,7 @@
 #include "../reading/windowtest.h"
 #include "app/frmlesen.h"
 #include "app/globals.h"
+#include "platform/filelists.h"
 #include "platform/richtextbox.h"
 
 using namespace vk;
@@ -28,6 +30,7 @@ private slots:
     void exitButtonUnloadsAfterDelay();
     void helpOpens_data();
     void helpOpens();
+    void folderIconsShowOnBlack();
 
 private:
     WindowTestEnvironment m_env;
@@ -71,6 +74,10 @@ void TestMainWindow::layoutTable()
                       w.lblZeichen, w.lblWorte, w.lblLesezeit})
         QVERIFY(w.centralWidget()->rect().contains(l->geometry()));
     QVERIFY(w.picAnzeige->rect().contains(w.txtAnzeige->geometry()));
+    // The Stop button covers neither the text field nor a status field.
+    const QRect field(w.picAnzeige->mapTo(w.centralWidget(), w.txtAnzeige->geometry().topLeft()),
+                      w.txtAnzeige->size());
+    QVERIFY(!w.cmdStop->geometry().intersects(field));
     QVERIFY(w.lblDatum->text().startsWith(' '));
 }
 
@@ -167,3 +174,26 @@ void TestMainWindow::helpOpens()
 
 QTEST_MAIN(TestMainWindow)
 #include "tst_mainwindow.moc"
+
+// The folder list is black: its folders must be drawn mostly in light colours to be seen.
+void TestMainWindow::folderIconsShowOnBlack()
+{
+    frmLesen w(Layout::Midi);
+    QListWidget *list = w.dirVerzeichnis;
+    QVERIFY(list->count() > 0);
+    for (int row : {0, list->count() - 1}) {
+        const QImage img = list->item(row)->icon().pixmap(16, 16).toImage();
+        int opaque = 0, light = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QColor c = img.pixelColor(x, y);
+                if (c.alpha() < 128)
+                    continue;
+                ++opaque;
+                if (c.lightness() > 128)
+                    ++light;
+            }
+        QVERIFY2(opaque > 60, qPrintable(QString::number(opaque)));
+        QVERIFY2(light * 2 > opaque, qPrintable(QStringLiteral("%1 of %2").arg(light).arg(opaque)));
+    }
+}
