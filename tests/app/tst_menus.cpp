@@ -50,6 +50,8 @@ private slots:
     void pasteWithOnlyAPictureChangesNothing();
     void clearingTheClipboardCountsOnlyFromTheMenu();
     void middleClickReadsTheSentenceAtTheCaret();
+    void everyItemAndKeyHasItsCommand_data();
+    void everyItemAndKeyHasItsCommand();
 
 private:
     frmLesen *makeWindow(const QString &text);
@@ -214,6 +216,38 @@ void TestMenus::middleClickReadsTheSentenceAtTheCaret()
     QVERIFY2(r.spoken().first().contains(QStringLiteral("Zweiter Satz.")), qPrintable(r.spoken().first()));
     QCOMPARE(w->txtAnzeige->SelLength(), 0);
     w->ALLES_STOP();
+}
+
+void TestMenus::everyItemAndKeyHasItsCommand_data()
+{
+    QTest::addColumn<Layout>("layout");
+    QTest::newRow("Maxi") << Layout::Maxi;
+    QTest::newRow("Midi") << Layout::Midi;
+    QTest::newRow("Mini") << Layout::Mini;
+}
+
+void TestMenus::everyItemAndKeyHasItsCommand()
+{
+    QFETCH(Layout, layout);
+    m_window = new frmLesen(layout);
+    const QStringList items = {
+        "mnOeffnen", "mnuSpeichern", "mnuPlatzi", "mnuDrucken", "mnuSofortLesen", "MenuDatei(1)",
+        "MenuBearbeiten(1)", "MenuBearbeiten(2)", "MenuBearbeiten(3)", "MenuBearbeiten(4)", "mnuSuchen",
+        "mnuLoeschen_der_Zwischenablage", "mnuZur_Zwischenablage_hinzufuegen", "Menuauswaehlen(5)",
+        "mnuvor_Cursor_auswaehlen", "mnunachCursor_auswaehlen", "mnulies_vor_Cursor", "mnuLesen_ab_Cursor",
+        "mnuMarkierung_lesen(6)", "mnuDauerlesefunktion", "mnuCountdownlesefunktion",
+        "mnuZwischenablage_lesen(7)", "mnuVorlesen(8)", "mnuPause", "mnuStop(9)", "mnuOptionen", "mnuFontset",
+        "mnuFarben", "menuHilfe(1)", "mnuEinfuehrung", "mnuWebsite", "mnuTipps", "mnuLaudatio", "menuInfo(2)"};
+    QStringList inert;
+    for (const QString &item : items) {
+        QVERIFY2(m_window->menuItem(item), qPrintable(item));
+        if (!m_window->isBuilt(item))
+            inert << item;
+    }
+    for (const QString &key : m_window->spec().toolbar)
+        if (key != QLatin1String("|") && !m_window->toolbarButton(key)->property("vk_built").toBool())
+            inert << key;
+    QVERIFY2(inert.isEmpty(), qPrintable(inert.join(u", ")));
 }
 
 QTEST_MAIN(TestMenus)
