@@ -60,10 +60,7 @@ void TestExitWhileReading::exitEndsReading()
     QFETCH(QStringList, spokenAfterExit);
     QPointer<frmLesen> w = new frmLesen(Layout::Maxi);
     w->show();
-    QElapsedTimer waited;
-    waited.start();
-    while (w->peedy->pendingRequests() != 0 && waited.elapsed() < 10000)
-        QTest::qWait(20); // the greeting Show
+    WindowTestEnvironment::waitForGreeting(w);
     w->txtAnzeige->setText(QStringLiteral("Erster Absatz mit einigen Worten. Noch ein Satz.\r\n"
                                           "Zweiter Absatz.\r\nDritter Absatz."));
     w->txtAnzeige->setSelStart(0);

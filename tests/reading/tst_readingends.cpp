@@ -61,12 +61,7 @@ frmLesen *TestReadingEnds::makeWindow(const QString &text, int caret)
 {
     m_window = new frmLesen(Layout::Maxi);
     m_window->show();
-    // The greeting Show of the speaker first.
-    QElapsedTimer waited;
-    waited.start();
-    while ((m_window->peedy->pendingRequests() != 0 || m_window->AudioOutputStatus() != 0) &&
-           waited.elapsed() < 10000)
-        QTest::qWait(20);
+    WindowTestEnvironment::waitForGreeting(m_window);
     m_window->txtAnzeige->setText(text);
     m_window->txtAnzeige->setSelStart(caret);
     return m_window;

@@ -64,10 +64,7 @@ void TestSelectionReading::readsCurrentSelection()
     frmLesen *w = m_window = new frmLesen(Layout::Maxi);
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w));
-    QElapsedTimer waited;
-    waited.start();
-    while (w->peedy->pendingRequests() != 0 && waited.elapsed() < 10000)
-        QTest::qWait(20); // the greeting Show
+    WindowTestEnvironment::waitForGreeting(w);
     RichTextBox *f = w->txtAnzeige;
     f->setText(kText);
     f->setFocus();

@@ -3,10 +3,12 @@
 // characters from the source tree, finds an empty system folder, keeps its settings in a temporary
 // folder and records its message boxes instead of showing them.
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "app/frmlesen.h"
 #include "platform/agent/agentcharacter.h"
@@ -83,6 +85,17 @@ public:
         // Ticked as at a fresh start, while the store keeps the load from announcing.
         frmOptionen().setChkBegruessung(1);
         SaveSetting("Options", "20", "0");
+    }
+
+    // After the window's load: waits until the speaker's greeting Show has run and nothing speaks, so
+    // what a test measures belongs to the test.
+    static void waitForGreeting(frmLesen *window)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while ((window->peedy->pendingRequests() != 0 || window->AudioOutputStatus() != 0) &&
+               waited.elapsed() < 10000)
+            QTest::qWait(20);
     }
 
     // For cleanup: stops everything and unloads the window.
