@@ -121,8 +121,12 @@ QString fontSizeText(double points)
 
 QString greetingText(const QDate &day)
 {
-    return QStringLiteral("Hallo Leute!  Wir zählen 1 2 3 4 5 6 7 ... am ") +
-           QLocale().toString(day, QLocale::ShortFormat);
+    // The user's short date; a system that names no language (the C locale) gets the German one, so the
+    // German greeting never carries an English month.
+    QLocale locale;
+    if (locale.language() == QLocale::C)
+        locale = QLocale(QLocale::German, QLocale::Germany);
+    return QStringLiteral("Hallo Leute!  Wir zählen 1 2 3 4 5 6 7 ... am ") + locale.toString(day, QLocale::ShortFormat);
 }
 
 void Einstellungen_laden(frmLesen *w)

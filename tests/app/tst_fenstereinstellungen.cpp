@@ -41,6 +41,8 @@ private slots:
     void fontDialogCancel();
     void speakersFromKeys_data();
     void speakersFromKeys();
+    void greetingDate_data();
+    void greetingDate();
 
 private:
     frmLesen *open(Layout layout = Layout::Maxi);
@@ -446,3 +448,23 @@ void TestFensterEinstellungen::speakersFromKeys()
 
 QTEST_MAIN(TestFensterEinstellungen)
 #include "tst_fenstereinstellungen.moc"
+
+void TestFensterEinstellungen::greetingDate_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("date");
+    QTest::newRow("C locale: German form") << QLocale::c() << "17.12.26";
+    QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany) << "17.12.26";
+    QTest::newRow("US English") << QLocale(QLocale::English, QLocale::UnitedStates) << "12/17/26";
+}
+
+void TestFensterEinstellungen::greetingDate()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, date);
+    const QLocale before;
+    QLocale::setDefault(locale);
+    const QString text = greetingText(QDate(2026, 12, 17));
+    QLocale::setDefault(before);
+    QCOMPARE(text, QStringLiteral("Hallo Leute!  Wir zählen 1 2 3 4 5 6 7 ... am ") + date);
+}
