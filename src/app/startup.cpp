@@ -10,6 +10,7 @@
 #include "app/frmlesen.h"
 #include "app/frmstart.h"
 #include "app/globals.h"
+#include "platform/cmdialog.h"
 #include "platform/icons.h"
 
 #include <unistd.h>
@@ -77,6 +78,7 @@ void setUpApplication()
     QApplication::setApplicationName(QStringLiteral("vorkano"));
     QApplication::setWindowIcon(programIcon());
     substituteFonts();
+    germanQtTexts();
     qApp->installEventFilter(new BlankTitles(qApp));
 }
 

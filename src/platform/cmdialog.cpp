@@ -21,9 +21,9 @@ namespace vk
 namespace
 {
 CommonDialog::Answer g_answer;
+} // namespace
 
-// Qt's dialogs speak German like the rest of the program (Qt's own translation, where installed).
-void germanDialogs()
+void germanQtTexts()
 {
     static bool done = false;
     if (done || !QCoreApplication::instance())
@@ -37,6 +37,8 @@ void germanDialogs()
         delete translator;
 }
 
+namespace
+{
 void paintSwatch(QPushButton *button, const QColor &colour)
 {
     button->setStyleSheet(
@@ -117,7 +119,7 @@ bool CommonDialog::showFile(Kind kind)
 
 bool CommonDialog::runFileDialog(Kind kind)
 {
-    germanDialogs();
+    germanQtTexts();
     QFileDialog dlg(m_parent);
     dlg.setWindowTitle(!DialogTitle.isEmpty() ? DialogTitle
                        : kind == Kind::Save   ? QStringLiteral("Speichern unter")
@@ -160,7 +162,7 @@ bool CommonDialog::ShowFont()
 bool CommonDialog::runFontDialog()
 {
     // Qt's font dialog, with a colour choice next to its effects, as one dialog.
-    germanDialogs();
+    germanQtTexts();
     QDialog dlg(m_parent);
     // DialogTitle belongs to the file dialogs; the font and colour dialogs keep their own titles.
     dlg.setWindowTitle(QStringLiteral("Schriftart"));
@@ -231,7 +233,7 @@ bool CommonDialog::ShowColor()
 
 bool CommonDialog::runColorDialog()
 {
-    germanDialogs();
+    germanQtTexts();
     QColorDialog dlg(m_parent);
     dlg.setWindowTitle(QStringLiteral("Farbe"));
     if (Flags & cdlCCRGBInit)

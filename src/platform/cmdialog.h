@@ -17,6 +17,11 @@
 namespace vk
 {
 
+// Qt's own texts (dialogs, the key names of menu shortcuts, "Strg+D") in German like the rest of the
+// program, from Qt's translation where installed. Once per process; before the first window, so a menu
+// shows the same key names before and after a dialog was open.
+void germanQtTexts();
+
 // Colours of the settings and the dialogs: 0x00BBGGRR, red in the lowest byte.
 QColor colorFromBgr(quint32 bgr);
 quint32 bgrFromColor(const QColor &colour);

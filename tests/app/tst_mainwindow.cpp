@@ -12,6 +12,7 @@
 #include "../reading/windowtest.h"
 #include "app/frmlesen.h"
 #include "app/globals.h"
+#include "app/startup.h"
 #include "platform/filelists.h"
 #include "platform/richtextbox.h"
 
@@ -31,6 +32,7 @@ private slots:
     void helpOpens_data();
     void helpOpens();
     void folderIconsShowOnBlack();
+    void shortcutsInGermanFromTheStart();
 
 private:
     WindowTestEnvironment m_env;
@@ -196,4 +198,12 @@ void TestMainWindow::folderIconsShowOnBlack()
         QVERIFY2(opaque > 60, qPrintable(QString::number(opaque)));
         QVERIFY2(light * 2 > opaque, qPrintable(QStringLiteral("%1 of %2").arg(light).arg(opaque)));
     }
+}
+
+// The menus name their keys in German from the start, not only after the first file dialog.
+void TestMainWindow::shortcutsInGermanFromTheStart()
+{
+    setUpApplication();
+    frmLesen w(Layout::Maxi);
+    QCOMPARE(w.menuItem("mnuDrucken")->shortcut().toString(QKeySequence::NativeText), QStringLiteral("Strg+D"));
 }
