@@ -207,6 +207,10 @@ bool CommonDialog::runFontDialog()
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
     layout->addWidget(buttons);
+    // Esc in the font lists closes Qt's dialog inside ours: that is the Cancel of the whole dialog,
+    // not an empty window with only the colour and the buttons left.
+    QObject::connect(fonts, &QDialog::rejected, &dlg, &QDialog::reject);
+    QObject::connect(fonts, &QDialog::accepted, &dlg, &QDialog::accept);
     if (dlg.exec() != QDialog::Accepted)
         return false;
     if (effects)

@@ -4,6 +4,7 @@
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QLibraryInfo>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -32,6 +33,7 @@ private slots:
     void realSaveDialogReturnsPreset();
     void realFontDialogKeepsFractionalSize();
     void realFontDialogTakesAChange();
+    void realFontDialogEscCancelsWholeDialog();
     void realColourDialogStartsWithColour();
 
 private:
@@ -283,6 +285,38 @@ void TestCommonDialog::realFontDialogTakesAChange()
     QVERIFY(d.ShowFont());
     QCOMPARE(d.FontName, family);
     QCOMPARE(d.FontSize, 14.0);
+}
+
+void TestCommonDialog::realFontDialogEscCancelsWholeDialog()
+{
+    CommonDialog d;
+    d.CancelError = true;
+    d.Flags = 65795;
+    d.FontName = "Arial";
+    d.FontSize = 20.25;
+    bool leftOpen = false;
+    auto *poll = new QTimer;
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, &leftOpen] {
+        auto *outer = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!outer)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        // Esc where the user types: in the font name field of the lists.
+        auto *fonts = outer->findChild<QFontDialog *>();
+        QTest::keyClick(fonts->findChild<QLineEdit *>(), Qt::Key_Escape);
+        // Should it stay open, close it so the test ends, and remember.
+        QTimer::singleShot(2000, outer, [outer, &leftOpen] {
+            leftOpen = true;
+            outer->reject();
+        });
+    });
+    poll->start();
+    QVERIFY(!d.ShowFont());
+    QVERIFY(d.cancelled());
+    QVERIFY(!leftOpen);
+    QCOMPARE(d.FontSize, 20.25);
 }
 
 void TestCommonDialog::realColourDialogStartsWithColour()
