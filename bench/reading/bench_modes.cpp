@@ -34,14 +34,6 @@ QString makeText(qsizetype length)
     return text;
 }
 
-double median(QList<double> v)
-{
-    if (v.isEmpty())
-        return -1;
-    std::sort(v.begin(), v.end());
-    return v.at(v.size() / 2);
-}
-
 frmLesen *makeWindow(const QString &text)
 {
     auto *w = new frmLesen(Layout::Maxi);

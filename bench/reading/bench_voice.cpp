@@ -2,12 +2,7 @@
 // pace): from a key press to the first audible sample, and the silence between two paragraphs of
 // paragraph and countdown reading. Two typed paragraphs of two sentences each, Peedy's default voice.
 
-#include <QApplication>
 #include <QClipboard>
-#include <QElapsedTimer>
-#include <QSettings>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -17,16 +12,11 @@
 #include <map>
 #include <vector>
 
-#include "app/frmlesen.h"
-#include "app/globals.h"
+#include "benchwindow.h"
 #include "platform/agent/agentcharacter.h"
-#include "platform/installation.h"
-#include "platform/msgbox.h"
 #include "platform/richtextbox.h"
-#include "platform/settingsstore.h"
 #include "platform/speech/speechengine.h"
 #include "platform/speech/speechsink.h"
-#include "reading/voices.h"
 
 using namespace vk;
 using Clock = std::chrono::steady_clock;
@@ -43,14 +33,6 @@ constexpr int kRuns = 7;
 double ms(Clock::duration d)
 {
     return std::chrono::duration<double, std::milli>(d).count();
-}
-
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return -1;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 // The audible stretch of each job, on the time line of playback.
@@ -110,14 +92,6 @@ private:
     QObject m_context;
 };
 
-void waitFor(const std::function<bool()> &done, int timeoutMs)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
 void settle(frmLesen *w, int ms = 300)
 {
     waitFor([w] { return w->peedy->pendingRequests() == 0 && w->AudioOutputStatus() == 0; }, 20000);
@@ -155,7 +129,7 @@ Clock::time_point press(frmLesen *w, int key, Qt::KeyboardModifiers mods = Qt::N
 double keyToVoice(frmLesen *w, Listener &l, int key, Qt::KeyboardModifiers mods, int caret,
                   const std::function<void()> &before = {})
 {
-    std::vector<double> runs;
+    QList<double> runs;
     for (int i = 0; i < kRuns; ++i) {
         prepare(w, caret);
         if (before)
@@ -164,7 +138,7 @@ double keyToVoice(frmLesen *w, Listener &l, int key, Qt::KeyboardModifiers mods,
         const Clock::time_point t = press(w, key, mods);
         waitFor([&] { return l.heard(1) && Clock::now() > l.at(0).first; }, 5000);
         if (l.heard(1))
-            runs.push_back(ms(l.at(0).first - t));
+            runs.append(ms(l.at(0).first - t));
     }
     w->ALLES_STOP();
     return median(runs);
@@ -177,15 +151,15 @@ struct Gap {
 };
 Gap paragraphGap(frmLesen *w, Listener &l, int key)
 {
-    std::vector<double> gaps, pauses;
+    QList<double> gaps, pauses;
     for (int i = 0; i < kRuns; ++i) {
         prepare(w, 0);
         l.clear();
         press(w, key);
         waitFor([&] { return l.heard(2); }, 20000);
         if (l.heard(2)) {
-            gaps.push_back(ms(l.at(1).first - l.at(0).last));
-            pauses.push_back(ms(l.at(0).longestPause));
+            gaps.append(ms(l.at(1).first - l.at(0).last));
+            pauses.append(ms(l.at(0).longestPause));
         }
         w->ALLES_STOP();
     }
@@ -195,14 +169,14 @@ Gap paragraphGap(frmLesen *w, Listener &l, int key)
 // Sentence reading: the silence between the first and the second sentence.
 double sentenceGap(frmLesen *w, Listener &l)
 {
-    std::vector<double> gaps;
+    QList<double> gaps;
     for (int i = 0; i < kRuns; ++i) {
         prepare(w, 0);
         l.clear();
         press(w, Qt::Key_F2);
         waitFor([&] { return l.heard(2); }, 20000);
         if (l.heard(2))
-            gaps.push_back(ms(l.at(1).first - l.at(0).last));
+            gaps.append(ms(l.at(1).first - l.at(0).last));
         w->ALLES_STOP();
     }
     return median(gaps);
@@ -212,16 +186,9 @@ double sentenceGap(frmLesen *w, Listener &l)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("VORKANO_AUDIO", "silent");
-    qputenv("VORKANO_CHARACTERS_DIR", SOURCE_DIR "/resources/characters");
-    QTemporaryDir settings, sys;
-    qputenv("VORKANO_SYSTEM_DIR", sys.path().toUtf8());
+    BenchWindowEnvironment environment;
     QApplication app(argc, argv);
-    QStandardPaths::setTestModeEnabled(true);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
-    setMsgBoxRecorderForTesting([](const MsgBoxCall &) {});
-    setInstallerRunnerForTesting([](const QString &) { return false; });
+    environment.setUp();
     SaveSetting("Options", "19", "1"); // the characters are visible
 
     auto *w = new frmLesen(Layout::Maxi);

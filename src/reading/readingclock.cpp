@@ -13,8 +13,13 @@ ReadingClock::ReadingClock(std::function<int()> audioStatus, QObject *parent)
 
 void ReadingClock::setEnabled(bool on)
 {
-    if (on && !m_timer.isActive())
+    if (on && !m_timer.isActive()) {
+        // Switched on while nothing is spoken, the label may still show the speech it saw before it
+        // was switched off: the mode's first step must not wait a tick for it to read 0.
+        if (m_pendingReports == 0 && m_status && m_status() == 0)
+            m_label = QStringLiteral("0");
         m_timer.start();
+    }
     else if (!on)
         m_timer.stop();
 }

@@ -12,6 +12,7 @@ private slots:
     void stepsOncePerChange_data();
     void stepsOncePerChange();
     void runsOnlyWhileEnabled();
+    void switchedOnWhileSilentReadsZero();
 };
 
 void TestReadingClock::stepsOncePerChange_data()
@@ -51,6 +52,25 @@ void TestReadingClock::runsOnlyWhileEnabled()
     QTest::qWait(150);
     QCOMPARE(spy.count(), 1);
     QCOMPARE(clock.value(), 3);
+}
+
+// A reading stopped while its clock was off leaves the label at the old status; the next start of the
+// mode runs its step at once and must find 0, not wait for a tick.
+void TestReadingClock::switchedOnWhileSilentReadsZero()
+{
+    int status = 1;
+    ReadingClock clock([&] { return status; });
+    QSignalSpy spy(&clock, &ReadingClock::change);
+    clock.setEnabled(true);
+    clock.tick();
+    QCOMPARE(clock.value(), 1);
+    clock.setEnabled(false);
+    status = 0;
+    clock.setEnabled(true);
+    QCOMPARE(clock.value(), 0);
+    QCOMPARE(spy.count(), 1); // the start runs its step itself
+    clock.tick();
+    QCOMPARE(spy.count(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestReadingClock)
