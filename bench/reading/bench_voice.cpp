@@ -2,7 +2,9 @@
 // pace): from a key press to the first audible sample, and the silence between two paragraphs of
 // paragraph and countdown reading. Two typed paragraphs of two sentences each, Peedy's default voice.
 
+#include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QTest>
 
 #include <algorithm>
@@ -12,9 +14,11 @@
 #include <map>
 #include <vector>
 
+#include "app/frmlesen.h"
 #include "benchwindow.h"
 #include "platform/agent/agentcharacter.h"
 #include "platform/richtextbox.h"
+#include "platform/settingsstore.h"
 #include "platform/speech/speechengine.h"
 #include "platform/speech/speechsink.h"
 
