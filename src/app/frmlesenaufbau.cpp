@@ -2,54 +2,19 @@
 
 #include "app/frmlesen.h"
 
-#include <QAction>
-#include <QApplication>
-#include <QClipboard>
-#include <QCloseEvent>
-#include <QComboBox>
 #include <QDate>
-#include <QDesktopServices>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
-#include <QMessageBox>
-#include <QMimeData>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
-#include <QScreen>
-#include <QStandardPaths>
-#include <QTime>
 #include <QToolBar>
-#include <QUrl>
 
-#include "app/frmstart.h"
 #include "app/globals.h"
-#include "app/helpwindow.h"
-#include "app/menustates.h"
 #include "app/schriftart.h"
-#include "platform/agent/agentcontrol.h"
-#include "platform/cmdialog.h"
 #include "platform/controlcolors.h"
 #include "platform/filelists.h"
 #include "platform/icons.h"
-#include "platform/installation.h"
-#include "platform/msgbox.h"
 #include "platform/richtextbox.h"
-#include "platform/settingsstore.h"
-#include "reading/absatzlesen.h"
-#include "reading/ansagen.h"
-#include "reading/countdown.h"
-#include "reading/frmsofortlesen.h"
-#include "reading/optionenfenster.h"
-#include "reading/satzlesen.h"
-#include "reading/skiperrors.h"
 #include "reading/sprachen.h"
-#include "reading/unsichtbar.h"
-#include "reading/voices.h"
 
 namespace vk
 {

@@ -3,7 +3,6 @@
 
 #include "app/frmlesen.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
