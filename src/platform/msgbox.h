@@ -18,6 +18,10 @@ struct MsgBoxCall {
 void MsgBox(QWidget *parent, const QString &text, QMessageBox::Icon icon = QMessageBox::NoIcon,
             const QString &title = QString());
 
+// Gives the box's text the width of its longest line (within the screen), so that lines broken by the
+// program are not broken again in their middle.
+void keepLinesWhole(QMessageBox *box);
+
 // Test hook: every message box goes to `recorder` instead of the screen (nullptr restores the boxes).
 void setMsgBoxRecorderForTesting(std::function<void(const MsgBoxCall &)> recorder);
 
