@@ -84,14 +84,17 @@ LayoutSpec makeMaxi()
     s.layout = Layout::Maxi;
     s.name = "Maxi";
     s.window = QSize(twips(15270), twips(10860));
-    s.picAnzeige = twipsRect(3120, 740, 12135, 9855);
+    // The text frame and the file list end at the bottom of the client area that the window's designed
+    // outer size leaves below a menu bar (330 twips), so each layout fits the screens it is chosen for
+    // (Maxi 1024 x 768, Midi 800 x 600, Mini 640 x 480) with its title bar.
+    s.picAnzeige = twipsRect(3120, 740, 12135, 9790);
     s.picBorder = true;
     s.txtAnzeige = twipsRect(360, 200, 11660, 9295);
     s.textFontName = "Times New Roman";
     s.textFontSize = 20.25;
     s.defaultFontSize = 20;
     s.dirVerzeichnis = twipsRect(53, 740, 3000, 3015);
-    s.filDatei = twipsRect(60, 3785, 3000, 6810);
+    s.filDatei = twipsRect(60, 3785, 3000, 6745);
     s.lblCopyright = twipsRect(53, 390, 3000, 315);
     s.lblDatum = twipsRect(3115, 390, 1020, 315);
     s.lblUhrzeit = twipsRect(4180, 390, 1095, 315);
@@ -129,7 +132,7 @@ LayoutSpec makeMidi()
     s.layout = Layout::Midi;
     s.name = "Midi";
     s.window = QSize(twips(11910), twips(8340));
-    s.picAnzeige = twipsRect(3115, 740, 8780, 7460);
+    s.picAnzeige = twipsRect(3115, 740, 8780, 7270);
     s.picBorder = false;
     // The Stop button sits over the frame's top right corner (frame y 100 to 595): the field starts
     // below it, so the button never covers text; its bottom edge stays where it was.
@@ -137,7 +140,7 @@ LayoutSpec makeMidi()
     s.textFontName = "Arial";
     s.textFontSize = 14.25;
     s.defaultFontSize = 14;
-    s.filDatei = twipsRect(53, 3785, 3000, 4410);
+    s.filDatei = twipsRect(53, 3785, 3000, 4225);
     s.lblUhrzeit = twipsRect(4170, 390, 1095, 315);
     s.lblSprecher = twipsRect(5300, 390, 1125, 315);
     s.lblSprache = twipsRect(6450, 390, 1450, 315);
@@ -168,10 +171,10 @@ LayoutSpec makeMini()
     s.layout = Layout::Mini;
     s.name = "Mini";
     s.window = QSize(twips(9510), twips(6540));
-    s.picAnzeige = twipsRect(3015, 1100, 6480, 5310);
-    s.txtAnzeige = twipsRect(300, 660, 6080, 4505); // below the Stop button, as in Midi
+    s.picAnzeige = twipsRect(3015, 1100, 6480, 5110);
+    s.txtAnzeige = twipsRect(300, 660, 6080, 4390); // below the Stop button, as in Midi
     s.dirVerzeichnis = twipsRect(0, 390, 3000, 2565);
-    s.filDatei = twipsRect(0, 2960, 3000, 3450);
+    s.filDatei = twipsRect(0, 2960, 3000, 3250);
     s.lblDatum = twipsRect(3025, 390, 1020, 315);
     s.lblUhrzeit = twipsRect(4102, 390, 1020, 315);
     s.lblZeichen = twipsRect(5180, 390, 2055, 315);

@@ -33,6 +33,8 @@ private slots:
     void helpOpens();
     void folderIconsShowOnBlack();
     void shortcutsInGermanFromTheStart();
+    void windowFitsItsScreen_data();
+    void windowFitsItsScreen();
 
 private:
     WindowTestEnvironment m_env;
@@ -206,4 +208,27 @@ void TestMainWindow::shortcutsInGermanFromTheStart()
     setUpApplication();
     frmLesen w(Layout::Maxi);
     QCOMPARE(w.menuItem("mnuDrucken")->shortcut().toString(QKeySequence::NativeText), QStringLiteral("Strg+D"));
+}
+
+void TestMainWindow::windowFitsItsScreen_data()
+{
+    QTest::addColumn<int>("layout");
+    QTest::addColumn<int>("screenHeight"); // the smallest screen the layout is chosen for
+    QTest::newRow("Maxi") << int(Layout::Maxi) << 768;
+    QTest::newRow("Midi") << int(Layout::Midi) << 600;
+    QTest::newRow("Mini") << int(Layout::Mini) << 480;
+}
+
+// The window with its title bar and borders (about 32 pixels) fits the height of the screens its layout is meant for.
+void TestMainWindow::windowFitsItsScreen()
+{
+    QFETCH(int, layout);
+    QFETCH(int, screenHeight);
+    frmLesen w(static_cast<Layout>(layout));
+    const int height = w.menuBar()->sizeHint().height() + w.centralWidget()->height();
+    QVERIFY2(height + 32 <= screenHeight, qPrintable(QString::number(height)));
+    // Nothing lies below the client area.
+    for (QWidget *child : {static_cast<QWidget *>(w.picAnzeige), static_cast<QWidget *>(w.filDatei),
+                           static_cast<QWidget *>(w.dirVerzeichnis)})
+        QVERIFY(w.centralWidget()->rect().contains(child->geometry()));
 }
