@@ -91,6 +91,10 @@ void frmLesen::buildControls()
     central->setMouseTracking(true);
     central->installEventFilter(this);
     setCentralWidget(central);
+    // One size per layout: a fixed border without a maximise button, which would only add empty space.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    QMainWindow::layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     // Client area: the window's width, and enough height for every control.
     const QRect &pic = m_spec.picAnzeige;

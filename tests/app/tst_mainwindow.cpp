@@ -83,6 +83,11 @@ void TestMainWindow::layoutTable()
                       w.txtAnzeige->size());
     QVERIFY(!w.cmdStop->geometry().intersects(field));
     QVERIFY(w.lblDatum->text().startsWith(' '));
+    // A fixed border: no maximise button, no other size.
+    QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(w.minimumSize(), w.maximumSize());
 }
 
 void TestMainWindow::marqueeFillsCaption()
