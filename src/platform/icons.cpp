@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPolygonF>
 
 namespace vk
 {
@@ -85,33 +86,14 @@ QIcon folderIcon(bool open)
     p.setRenderHint(QPainter::Antialiasing);
     const QColor outline(110, 70, 0);
     p.setPen(QPen(outline, 1));
-    // The back with its tab.
-    QPainterPath back;
-    back.moveTo(1.5, 3.5);
-    back.lineTo(6, 3.5);
-    back.lineTo(7.5, 5);
-    back.lineTo(14.5, 5);
-    back.lineTo(14.5, 13.5);
-    back.lineTo(1.5, 13.5);
-    back.closeSubpath();
+    // The back with its tab, then the front: flat when closed, tilted when open.
     p.setBrush(QColor(230, 180, 60));
-    p.drawPath(back);
-    // The front: flat when closed, tilted when open.
-    QPainterPath front;
-    if (open) {
-        front.moveTo(1.5, 13.5);
-        front.lineTo(4, 7.5);
-        front.lineTo(15.5, 7.5);
-        front.lineTo(13, 13.5);
-    } else {
-        front.moveTo(1.5, 13.5);
-        front.lineTo(1.5, 6.5);
-        front.lineTo(14.5, 6.5);
-        front.lineTo(14.5, 13.5);
-    }
-    front.closeSubpath();
+    p.drawPolygon(QPolygonF({{1.5, 3.5}, {6, 3.5}, {7.5, 5}, {14.5, 5}, {14.5, 13.5}, {1.5, 13.5}}));
     p.setBrush(QColor(255, 220, 100));
-    p.drawPath(front);
+    if (open)
+        p.drawPolygon(QPolygonF({{1.5, 13.5}, {4, 7.5}, {15.5, 7.5}, {13, 13.5}}));
+    else
+        p.drawPolygon(QPolygonF({{1.5, 13.5}, {1.5, 6.5}, {14.5, 6.5}, {14.5, 13.5}}));
     return QIcon(pm);
 }
 
