@@ -7,8 +7,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QTextStream>
+#include <QTimer>
 
 #include "app/frmstart.h"
 #include "app/layouts.h"
@@ -183,6 +185,35 @@ void frmTip::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
+namespace
+{
+// Shows a window once its owner has been shown, then goes.
+class ShowWhenShown : public QObject
+{
+public:
+    ShowWhenShown(QWidget *owner, QWidget *window) : QObject(owner), m_window(window) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            // After the events of the owner's showing, so the tip comes up last, over it.
+            if (m_window)
+                QTimer::singleShot(0, m_window, [w = m_window] {
+                    w->show();
+                    w->raise();
+                    w->activateWindow();
+                });
+            deleteLater();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<QWidget> m_window;
+};
+} // namespace
+
 frmTip *frmTip::zeigen(QWidget *owner)
 {
     auto *tip = new frmTip(owner);
@@ -190,7 +221,14 @@ frmTip *frmTip::zeigen(QWidget *owner)
         delete tip;
         return nullptr;
     }
-    tip->show();
+    // At start the main window is still loading: the tip waits until it is on the screen, or the window
+    // manager would stack the main window over it.
+    if (owner && !owner->isVisible()) {
+        auto *waiter = new ShowWhenShown(owner, tip);
+        owner->installEventFilter(waiter);
+    } else {
+        tip->show();
+    }
     return tip;
 }
 

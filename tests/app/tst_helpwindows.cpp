@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QWindow>
 #include <QtTest>
 
 #include "app/frminfo.h"
@@ -41,6 +42,7 @@ private slots:
     void findOpensOnce();
 
     void tipsShownAtLoad();
+    void tipsStayOverTheMainWindow();
     void tipsSwitchedOff();
     void tipsBoxStoresAtOnce();
     void tipsEscPressesOk();
@@ -225,8 +227,8 @@ void TestHelpWindows::findOpensOnce()
 void TestHelpWindows::tipsShownAtLoad()
 {
     makeWindow();
+    QTRY_VERIFY(openTip() && openTip()->isVisible());
     frmTip *tip = openTip();
-    QVERIFY(tip && tip->isVisible());
     QCOMPARE(tip->windowTitle(), QStringLiteral("Tipps und Tricks"));
     QVERIFY(tip->chkLoadTipsAtStartup->isChecked());
     QVERIFY(QStringList({"Erster Tipp", "Zweiter Tipp"}).contains(tip->lblTipText->text()));
@@ -238,6 +240,31 @@ void TestHelpWindows::tipsShownAtLoad()
     QCOMPARE(GetSetting(kOptions, QStringLiteral("Show Tips at Startup")), QStringLiteral("1"));
 }
 
+// The tips window comes up with the main window's load; it is shown only once the main window is
+// on the screen, so that the window manager keeps it over the main window, not under it.
+void TestHelpWindows::tipsStayOverTheMainWindow()
+{
+    struct ShowWatch : QObject {
+        bool tipShown = false, ownerVisible = false;
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            if (e->type() == QEvent::Show && qobject_cast<frmTip *>(o) && !tipShown) {
+                tipShown = true;
+                ownerVisible = static_cast<QWidget *>(o)->parentWidget()->isVisible();
+            }
+            return false;
+        }
+    } watch;
+    qApp->installEventFilter(&watch);
+    frmLesen *w = makeWindow();
+    QTRY_VERIFY(openTip() && openTip()->isVisible());
+    qApp->removeEventFilter(&watch);
+    frmTip *tip = openTip();
+    QVERIFY(watch.tipShown);
+    QVERIFY(watch.ownerVisible);
+    QCOMPARE(tip->windowHandle()->transientParent(), w->windowHandle());
+}
+
 void TestHelpWindows::tipsSwitchedOff()
 {
     SaveSetting(kOptions, QStringLiteral("Show Tips at Startup"), QStringLiteral("0"));
@@ -246,8 +273,8 @@ void TestHelpWindows::tipsSwitchedOff()
     // From the menu it comes all the same, with its box ticked; OK switches tips on again.
     w->menuItem("mnuTipps")->trigger();
     QVERIFY(Tipps_angefordert);
+    QTRY_VERIFY(openTip() && openTip()->isVisible());
     frmTip *tip = openTip();
-    QVERIFY(tip && tip->isVisible());
     QVERIFY(tip->chkLoadTipsAtStartup->isChecked());
     QCOMPARE(GetSetting(kOptions, QStringLiteral("Show Tips at Startup")), QStringLiteral("0"));
     w->menuItem("mnuTipps")->trigger();
@@ -297,8 +324,8 @@ void TestHelpWindows::tipsEmptyFile()
 {
     frmTip::setTipsFileForTesting(writeTips(""));
     makeWindow();
+    QTRY_VERIFY(openTip() && openTip()->isVisible());
     frmTip *tip = openTip();
-    QVERIFY(tip && tip->isVisible());
     QCOMPARE(tip->lblTipText->text(), QString());
     tip->cmdNextTip->click();
     QCOMPARE(tip->lblTipText->text(), QString());
@@ -308,8 +335,8 @@ void TestHelpWindows::tipsMissingFile()
 {
     frmTip::setTipsFileForTesting(m_files.filePath(QStringLiteral("TIPOFDAY.TXT")));
     makeWindow();
+    QTRY_VERIFY(openTip() && openTip()->isVisible());
     frmTip *tip = openTip();
-    QVERIFY(tip && tip->isVisible());
     const QString message = tip->lblTipText->text();
     QVERIFY(
         message.startsWith(QStringLiteral("Die Datei TIPOFDAY.TXT wurde nicht gefunden? \r\n\r\nWenn Sie")));
