@@ -28,6 +28,20 @@ void setControlFont(QWidget &control, const QFont &font)
     else
         control.setFont(font);
 }
+
+// The dialog's name, size, bold, strikeout and underline over `f`; an empty name or no size keeps
+// f's own.
+QFont withDialogFont(const CommonDialog &dialog, QFont f)
+{
+    if (!dialog.FontName.isEmpty())
+        f.setFamily(dialog.FontName);
+    if (dialog.FontSize > 0)
+        f.setPointSizeF(dialog.FontSize);
+    f.setBold(dialog.FontBold);
+    f.setStrikeOut(dialog.FontStrikethru);
+    f.setUnderline(dialog.FontUnderline);
+    return f;
+}
 } // namespace
 
 QFont fieldFont(const RichTextBox *field)
@@ -72,15 +86,8 @@ void Schrift_zu_Dialog(CommonDialog &dialog, QWidget &control)
 
 void Dialog_zu_Schrift(CommonDialog &dialog, QWidget &control)
 {
-    QFont f = controlFont(control);
-    if (!dialog.FontName.isEmpty())
-        f.setFamily(dialog.FontName);
-    if (dialog.FontSize > 0)
-        f.setPointSizeF(dialog.FontSize);
-    f.setBold(dialog.FontBold);
+    QFont f = withDialogFont(dialog, controlFont(control));
     f.setItalic(dialog.FontItalic);
-    f.setStrikeOut(dialog.FontStrikethru);
-    f.setUnderline(dialog.FontUnderline);
     setControlFont(control, f);
     if (control.property("ForeColor").isValid())
         control.setProperty("ForeColor", dialog.Color);
@@ -101,15 +108,7 @@ void Fontset_aufrufen(frmLesen *w)
 
     // After OK and Cancel alike: the field's font takes the dialog's values except italic, and the
     // selection (or what is typed next) the dialog's colour.
-    QFont f = fieldFont(field);
-    if (!d.FontName.isEmpty())
-        f.setFamily(d.FontName);
-    if (d.FontSize > 0)
-        f.setPointSizeF(d.FontSize);
-    f.setBold(d.FontBold);
-    f.setUnderline(d.FontUnderline);
-    f.setStrikeOut(d.FontStrikethru);
-    setFieldFont(field, f);
+    setFieldFont(field, withDialogFont(d, fieldFont(field)));
     field->setSelColor(colorFromBgr(d.Color));
 
     const QFont now = fieldFont(field);
