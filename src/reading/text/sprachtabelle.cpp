@@ -29,27 +29,27 @@ const SprachZeile *spracheFuer(QStringView caption)
 {
     using O = Sprachoption;
     static const SprachZeile table[] = {
-        {u"DEUTSCH", O::optDeutsch, 1031, u"{3A1FB761-A92B-11D1-B17B-0020AFED142E}",
+        {O::optDeutsch, 1031, u"{3A1FB761-A92B-11D1-B17B-0020AFED142E}",
          u"{3A1FB760-A92B-11D1-B17B-0020AFED142E}", 10},
         // US English takes the engine the character server picks for the language.
-        {u"ENGLISCH", O::optEnglisch, 1033, {}, {}, 10},
-        {u"Englisch_GB", O::optEnglischGB, 2057, u"{227A0E41-A92A-11D1-B17B-0020AFED142E}",
+        {O::optEnglisch, 1033, {}, {}, 10},
+        {O::optEnglischGB, 2057, u"{227A0E41-A92A-11D1-B17B-0020AFED142E}",
          u"{227A0E41-A92A-11D1-B17B-0020AFED142E}", 10},
-        {u"Französisch", O::optFranzoesisch, 1036, u"{0879A4E1-A92C-11D1-B17B-0020AFED142E}",
+        {O::optFranzoesisch, 1036, u"{0879A4E1-A92C-11D1-B17B-0020AFED142E}",
          u"{0879A4E0-A92C-11D1-B17B-0020AFED142E}", 10},
-        {u"Spanisch", O::optSpanisch, 3082, u"{2CE326E1-A935-11D1-B17B-0020AFED142E}",
+        {O::optSpanisch, 3082, u"{2CE326E1-A935-11D1-B17B-0020AFED142E}",
          u"{2CE326E0-A935-11D1-B17B-0020AFED142E}", 10},
-        {u"Holländisch", O::optHollaendisch, 1043, u"{A0DDCA41-A92C-11D1-B17B-0020AFED142E}",
+        {O::optHollaendisch, 1043, u"{A0DDCA41-A92C-11D1-B17B-0020AFED142E}",
          u"{A0DDCA40-A92C-11D1-B17B-0020AFED142E}", 10},
-        {u"Italienisch", O::optItalienisch, 1040, u"{7EF71701-A92D-11D1-B17B-0020AFED142E}",
+        {O::optItalienisch, 1040, u"{7EF71701-A92D-11D1-B17B-0020AFED142E}",
          u"{7EF71700-A92D-11D1-B17B-0020AFED142E}", 10},
-        {u"Portugiesisch", O::optPortugiesisch, 1046, u"{8AA08CA1-A1AE-11D3-9BC5-00A0C967A2D1}",
+        {O::optPortugiesisch, 1046, u"{8AA08CA1-A1AE-11D3-9BC5-00A0C967A2D1}",
          u"{8AA08CA0-A1AE-11D3-9BC5-00A0C967A2D1}", 8},
-        {u"Russisch", O::optRussisch, 1049, u"{06377F81-D48E-11D1-B17B-0020AFED142E}",
+        {O::optRussisch, 1049, u"{06377F81-D48E-11D1-B17B-0020AFED142E}",
          u"{06377F80-D48E-11D1-B17B-0020AFED142E}", 10},
     };
     for (const SprachZeile &row : table)
-        if (row.caption == caption)
+        if (sprachoption(row.option).label == caption)
             return &row;
     return nullptr;
 }

@@ -35,9 +35,8 @@ struct SprachoptionInfo {
 const std::array<SprachoptionInfo, kSprachoptionCount> &sprachoptionen();
 const SprachoptionInfo &sprachoption(Sprachoption option);
 
-// One row of the language switch table.
+// One row of the language switch table; the caption that selects it is its option's label.
 struct SprachZeile {
-    QStringView caption; // of the language label, compared exactly
     Sprachoption option;
     int languageId;          // Windows language ID given to both characters
     QStringView peedyMode;   // engine mode ID; empty: none is set
