@@ -50,12 +50,6 @@ QString longText()
     return text.left(kTextLength);
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -81,59 +75,57 @@ int main(int argc, char **argv)
         carets.push_back(pos);
     }
 
-    // The handler alone.
-    std::vector<double> handler;
-    for (int pos : carets) {
-        f->setSelStart(pos);
-        w->satzlesen->Letzte_Taste = u'x';
-        QElapsedTimer t;
-        t.start();
-        w->satzlesen->txtAnzeige_KeyPress(u' ');
-        handler.push_back(double(t.nsecsElapsed()) / 1e6);
-        w->peedy->StopAll();
-    }
+    // A blank typed after a word at each caret, the handler alone; the speaker is stopped after each.
+    auto echoTimes = [&] {
+        QList<double> ms;
+        for (int pos : carets) {
+            f->setSelStart(pos);
+            w->satzlesen->Letzte_Taste = u'x';
+            QElapsedTimer t;
+            t.start();
+            w->satzlesen->txtAnzeige_KeyPress(u' ');
+            ms << double(t.nsecsElapsed()) / 1e6;
+            if (w->peedy)
+                w->peedy->StopAll();
+        }
+        return ms;
+    };
+
+    const QList<double> handler = echoTimes();
     if (w->satzlesen->Getippte_Zeile.isEmpty())
         std::fprintf(stderr, "no word was echoed\n");
 
     // Of the handler's time, the speaking procedure takes nearly all: after queueing the word it puts
     // the field's whole text into its buffer. Measured apart, with one conversion of the whole text.
-    std::vector<double> speaking, conversion;
+    QList<double> speaking, conversion;
     for (int i = 0; i < 50; ++i) {
         Wort_Satz_Text = QStringLiteral("Wort");
         QElapsedTimer t;
         t.start();
         w->Mann3();
-        speaking.push_back(double(t.nsecsElapsed()) / 1e6);
+        speaking << double(t.nsecsElapsed()) / 1e6;
         w->peedy->StopAll();
         t.restart();
         const QString whole = f->Text();
-        conversion.push_back(double(t.nsecsElapsed()) / 1e6);
+        conversion << double(t.nsecsElapsed()) / 1e6;
     }
 
     // The echo's own share: the same presses with the speaking procedure reduced to nothing (it does
     // nothing without its character).
-    std::vector<double> lookup;
     AgentCharacter *peedy = w->peedy;
     w->peedy = nullptr;
-    for (int pos : carets) {
-        f->setSelStart(pos);
-        w->satzlesen->Letzte_Taste = u'x';
-        QElapsedTimer t;
-        t.start();
-        w->satzlesen->txtAnzeige_KeyPress(u' ');
-        lookup.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
+    const QList<double> lookup = echoTimes();
     w->peedy = peedy;
 
     // The whole key event: the echo, the field's insertion and its change handling.
-    std::vector<double> total;
+    QList<double> total;
     for (int i = 0; i < 50; ++i) {
         f->setSelStart(carets[size_t(i) * carets.size() / 50]);
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
         QElapsedTimer t;
         t.start();
         QApplication::sendEvent(f, &press);
-        total.push_back(double(t.nsecsElapsed()) / 1e6);
+        total << double(t.nsecsElapsed()) / 1e6;
         w->peedy->StopAll();
     }
 
