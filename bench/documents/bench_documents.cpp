@@ -7,8 +7,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
-#include <QSettings>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -19,10 +17,10 @@
 #include "app/frmlesen.h"
 #include "documents/dokumentverlauf.h"
 #include "platform/filelists.h"
-#include "platform/installation.h"
-#include "platform/msgbox.h"
 #include "platform/richtextbox.h"
 #include "platform/settingsstore.h"
+
+#include "../reading/benchwindow.h"
 
 using namespace vk;
 
@@ -83,27 +81,15 @@ struct Gaps {
     }
 };
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("VORKANO_AUDIO", "silent");
-    qputenv("VORKANO_CHARACTERS_DIR", SOURCE_DIR "/resources/characters");
-    QTemporaryDir sys, settings, data;
-    qputenv("VORKANO_SYSTEM_DIR", sys.path().toUtf8());
+    BenchWindowEnvironment env;
     QApplication app(argc, argv);
-    QStandardPaths::setTestModeEnabled(true);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
     QStringList boxes;
-    setMsgBoxRecorderForTesting([&boxes](const MsgBoxCall &c) { boxes << c.text; });
-    setInstallerRunnerForTesting([](const QString &) { return false; });
+    env.setUp(&boxes);
+    QTemporaryDir data;
 
     const QString txt = data.filePath("zehn.txt");
     write(txt, germanWords(10 * 1000 * 1000, "\r\n"));
@@ -134,7 +120,7 @@ int main(int argc, char **argv)
 
     Gaps gaps;
     auto importMs = [&](const QString &path, bool countWords, qint64 *gap) {
-        std::vector<double> runs;
+        QList<double> runs;
         for (int i = 0; i < 3; ++i) {
             w->txtAnzeige->setText(QString());
             w->filDatei->setFileName(path);
@@ -145,7 +131,7 @@ int main(int argc, char **argv)
             w->Datei_oeffnen();
             if (countWords)
                 w->Text_Woerter(); // the import skips the count for texts this long
-            runs.push_back(t.nsecsElapsed() / 1e6);
+            runs << t.nsecsElapsed() / 1e6;
             *gap = std::max(*gap, gaps.stop());
         }
         return median(runs);
@@ -161,7 +147,7 @@ int main(int argc, char **argv)
     const double pdfMs = importMs(pdf, false, &gapPdf);
     const qsizetype pdfChars = w->txtAnzeige->Text().size();
 
-    std::vector<double> peer;
+    QList<double> peer;
     for (int i = 0; i < 3; ++i) {
         QElapsedTimer t;
         t.start();
@@ -169,19 +155,19 @@ int main(int argc, char **argv)
         p.start(QStringLiteral("pdftotext"),
                 {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, data.filePath("peer.txt")});
         p.waitForFinished(60000);
-        peer.push_back(t.nsecsElapsed() / 1e6);
+        peer << t.nsecsElapsed() / 1e6;
     }
 
     for (int k = 1; k <= 12; ++k)
         SaveSetting(QStringLiteral("lastDOC"), QString::number(k),
                     QStringLiteral("/home/anna/Dokumente/Briefe & Notizen/Dokument %1.txt").arg(k));
-    std::vector<double> menu;
+    QList<double> menu;
     for (int i = 0; i < 20; ++i) {
         QElapsedTimer t;
         t.start();
         w->Dokument_Verlauf();
         w->MenuMain_Click(1);
-        menu.push_back(t.nsecsElapsed() / 1e6);
+        menu << t.nsecsElapsed() / 1e6;
     }
 
     std::printf("import_txt_10mb_ms: %.1f ms\n", txtMs);

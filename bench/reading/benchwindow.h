@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QList>
 #include <QSettings>
+#include <QStringList>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -32,14 +33,17 @@ public:
         qputenv("VORKANO_SYSTEM_DIR", m_sys.path().toUtf8());
     }
 
-    // Once the application object exists.
-    void setUp()
+    // Once the application object exists. The texts of message boxes go to `boxTexts` when given.
+    void setUp(QStringList *boxTexts = nullptr)
     {
         QStandardPaths::setTestModeEnabled(true);
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
         // An announcement at load would hold up the first measurement.
         SaveSetting(kOptions, QStringLiteral("20"), QStringLiteral("0"));
-        setMsgBoxRecorderForTesting([](const MsgBoxCall &) {});
+        setMsgBoxRecorderForTesting([boxTexts](const MsgBoxCall &c) {
+            if (boxTexts)
+                boxTexts->append(c.text);
+        });
         setInstallerRunnerForTesting([](const QString &) { return false; });
     }
 
