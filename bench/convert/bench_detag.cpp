@@ -103,13 +103,7 @@ Timing detagSeconds(const QByteArray &bytes, int rounds)
     for (int r = 0; r < rounds; ++r) {
         QElapsedTimer t;
         t.start();
-        vk::DeTagOptions o;
-        o.Source = vk::decodeHtmlBytes(bytes);
-        o.ChunkSize = 850;
-        o.Reserved = 10;
-        o.MarkerText = QStringLiteral("###");
-        o.IgnoreErrors = true;
-        o.StripMarkup = true;
+        vk::DeTagOptions o = vk::documentImportOptions(vk::decodeHtmlBytes(bytes));
         const qint64 decoded = t.nsecsElapsed();
         const vk::DeTagResult res = vk::DeTag(o);
         const qint64 done = t.nsecsElapsed();

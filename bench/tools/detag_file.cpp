@@ -16,14 +16,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "detag_file: cannot open %s\n", argv[1]);
         return 1;
     }
-    vk::DeTagOptions options;
-    options.Source = vk::decodeHtmlBytes(file.readAll());
-    options.ChunkSize = 850;
-    options.Reserved = 10;
-    options.MarkerText = QStringLiteral("###");
-    options.IgnoreErrors = true;
-    options.StripMarkup = true;
-    options.TagHook = false;
+    vk::DeTagOptions options = vk::documentImportOptions(vk::decodeHtmlBytes(file.readAll()));
     const QByteArray text = vk::DeTag(options).PlainText.toUtf8();
     std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
     return 0;

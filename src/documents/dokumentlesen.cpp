@@ -79,14 +79,7 @@ DocumentText readDocumentText(const QString &path, DocType type)
         break;
     }
     case DocType::Html: {
-        DeTagOptions options;
-        options.Source = dropScriptsAndStyles(decodeHtmlBytes(data));
-        options.ChunkSize = 850;
-        options.Reserved = 10;
-        options.MarkerText = QStringLiteral("###");
-        options.IgnoreErrors = true;
-        options.StripMarkup = true;
-        options.TagHook = false;
+        DeTagOptions options = documentImportOptions(dropScriptsAndStyles(decodeHtmlBytes(data)));
         try {
             r.text = DeTag(options).PlainText;
         } catch (const std::exception &e) {

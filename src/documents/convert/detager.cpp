@@ -1085,4 +1085,17 @@ void DeTager::NormalizeChunk(qint32 index)
     Chunks[index] = std::move(part);
 }
 
+DeTagOptions documentImportOptions(QString source)
+{
+    DeTagOptions options;
+    options.Source = std::move(source);
+    options.ChunkSize = 850;
+    options.Reserved = 10;
+    options.MarkerText = QStringLiteral("###");
+    options.IgnoreErrors = true;
+    options.StripMarkup = true;
+    options.TagHook = false;
+    return options;
+}
+
 } // namespace vk

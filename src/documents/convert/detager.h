@@ -96,4 +96,8 @@ QChar windows1252Char(int code);
 // taken as Windows-1252. A leading byte-order mark is dropped.
 QString decodeHtmlBytes(const QByteArray &bytes);
 
+// The settings the document import converts `source` with: chunks of 850 characters, "###" around
+// malformed markup, the markup stripped, no tag hook.
+DeTagOptions documentImportOptions(QString source);
+
 } // namespace vk
