@@ -23,19 +23,13 @@
 #include "platform/settingsstore.h"
 
 #include "../reading/windowtest.h"
+#include "testfile.h"
 
 using namespace vk;
 
 namespace
 {
 const QString kFixtures = QStringLiteral(SHARED_FIXTURES_DIR);
-
-void writeFile(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
 } // namespace
 
 class TestDokumentimport : public QObject

@@ -20,18 +20,12 @@
 #include "platform/settingsstore.h"
 
 #include "../reading/windowtest.h"
+#include "testfile.h"
 
 using namespace vk;
 
 namespace
 {
-void writeFile(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
-
 // The captions of the documents menu after "&Datei" opened, the separator as "-".
 QStringList menuShown(frmLesen *w)
 {
