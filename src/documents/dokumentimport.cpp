@@ -297,7 +297,7 @@ bool Dokumentimport::importWord(const QString &path, bool listImport)
                 failure = QStringLiteral("Das Programm \"antiword\" konnte nicht gestartet werden.");
             else if (!run.finished || run.exitCode != 0)
                 failure = QStringLiteral("Die Word-Datei konnte nicht umgewandelt werden: ") +
-                          QString::fromLocal8Bit(run.errors).trimmed();
+                          wordConverterReason(QString::fromLocal8Bit(run.errors));
             else
                 setFieldText(QString::fromUtf8(run.output));
         }

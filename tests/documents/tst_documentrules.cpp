@@ -16,6 +16,8 @@ class TestDocumentRules : public QObject
 {
     Q_OBJECT
 private slots:
+    void wordConverterReason_data();
+    void wordConverterReason();
     void listType_data();
     void listType();
     void dialogType_data();
@@ -259,6 +261,33 @@ void TestDocumentRules::recentGap()
     c.clear();
     QVERIFY(c.isEmpty());
     QCOMPARE(c.Platz_Nr, 0);
+}
+
+void TestDocumentRules::wordConverterReason_data()
+{
+    QTest::addColumn<QString>("errors");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("not Word") << "/tmp/a.doc is not a Word Document.\n" << "Die Datei ist kein Word-Dokument.";
+    QTest::newRow("RTF") << "/tmp/a.doc is not a Word Document. It is probably a Rich Text Format file"
+                         << "Die Datei ist kein Word-Dokument, sondern wohl eine RTF-Datei.";
+    QTest::newRow("docx") << "a.doc is not a Word Document. It seems to be a ZIP file, so is probably an "
+                             "OpenDocument file, or a \"docx\" file from MS Word 2007 or newer"
+                          << "Die Datei ist kein Word-Dokument im alten Format (.doc), sondern ein neueres (.docx).";
+    QTest::newRow("OLE without Word") << "This OLE file does not contain a Word document"
+                                      << "Die Datei ist kein Word-Dokument.";
+    QTest::newRow("encrypted") << "Encrypted documents are not supported" << "Das Word-Dokument ist verschlüsselt.";
+    QTest::newRow("cannot open") << "I can't open '/x.doc' for reading" << "Die Datei kann nicht geöffnet werden.";
+    QTest::newRow("old version") << "This version of Word is not supported"
+                                 << "Diese Art von Word-Dokument wird nicht unterstützt.";
+    QTest::newRow("unknown") << "" << "Die Datei ist beschädigt oder hat ein unbekanntes Format.";
+}
+
+// The converter complains in English; the message names the reason in German, without the English.
+void TestDocumentRules::wordConverterReason()
+{
+    QFETCH(QString, errors);
+    QFETCH(QString, reason);
+    QCOMPARE(vk::wordConverterReason(errors), reason);
 }
 
 QTEST_GUILESS_MAIN(TestDocumentRules)

@@ -169,4 +169,24 @@ QString unreadableReason(const QString &path, qint64 maxBytes)
     return QString();
 }
 
+QString wordConverterReason(const QString &converterErrors)
+{
+    const auto says = [&converterErrors](const char *text) {
+        return converterErrors.contains(QLatin1String(text), Qt::CaseInsensitive);
+    };
+    if (says("docx") || says("OpenDocument"))
+        return QStringLiteral("Die Datei ist kein Word-Dokument im alten Format (.doc), sondern ein neueres (.docx).");
+    if (says("Rich Text Format"))
+        return QStringLiteral("Die Datei ist kein Word-Dokument, sondern wohl eine RTF-Datei.");
+    if (says("not a Word Document") || says("does not contain a Word document"))
+        return QStringLiteral("Die Datei ist kein Word-Dokument.");
+    if (says("Encrypted"))
+        return QStringLiteral("Das Word-Dokument ist verschlüsselt.");
+    if (says("can't open"))
+        return QStringLiteral("Die Datei kann nicht geöffnet werden.");
+    if (says("not supported"))
+        return QStringLiteral("Diese Art von Word-Dokument wird nicht unterstützt.");
+    return QStringLiteral("Die Datei ist beschädigt oder hat ein unbekanntes Format.");
+}
+
 } // namespace vk

@@ -39,6 +39,10 @@ QString cleanPdfText(const QString &converterText);
 // style sheets are not read aloud. An element left open runs to the end of the text.
 QString dropScriptsAndStyles(const QString &html);
 
+// Why the Word converter failed, from its complaint on the error channel, as a German sentence: the
+// complaint itself is English.
+QString wordConverterReason(const QString &converterErrors);
+
 // Files larger than this are not opened.
 constexpr qint64 kMaxDocumentBytes = 512LL * 1024 * 1024;
 
