@@ -9,8 +9,6 @@
 #include <QEventLoop>
 #include <QFocusEvent>
 #include <QFile>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -19,16 +17,12 @@
 #include "platform/agent/agentcharacter.h"
 #include "platform/speech/speechengine.h"
 
+#include "benchwindow.h"
+
 using namespace vk;
 
 namespace
 {
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.at(v.size() / 2);
-}
-
 void choose(frmLesen &w, const QString &caption)
 {
     const int i = w.Combo1->findText(caption);
@@ -39,19 +33,14 @@ void choose(frmLesen &w, const QString &caption)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("VORKANO_AUDIO", "silent");
-    qputenv("VORKANO_CHARACTERS_DIR", SOURCE_DIR "/resources/characters");
-    QTemporaryDir system;
-    QDir().mkpath(system.path() + QStringLiteral("/LHSP/tv"));
-    QFile voice(system.path() + QStringLiteral("/LHSP/tv/tv_enua.dll"));
+    BenchWindowEnvironment env;
+    QDir().mkpath(env.systemDir() + QStringLiteral("/LHSP/tv"));
+    QFile voice(env.systemDir() + QStringLiteral("/LHSP/tv/tv_enua.dll"));
     if (!voice.open(QIODevice::WriteOnly))
         return 1;
     voice.close();
-    qputenv("VORKANO_SYSTEM_DIR", system.path().toUtf8());
     QApplication app(argc, argv);
-    QTemporaryDir settings;
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+    env.setUp();
 
     frmLesen w(Layout::Maxi);
     w.show();

@@ -3,26 +3,22 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 
 #include "app/frmlesen.h"
 #include "app/globals.h"
 #include "platform/agent/agentcharacter.h"
-#include "platform/installation.h"
+
+#include "benchwindow.h"
 
 using namespace vk;
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("VORKANO_AUDIO", "silent");
-    qputenv("VORKANO_CHARACTERS_DIR", SOURCE_DIR "/resources/characters");
+    BenchWindowEnvironment env;
     QApplication app(argc, argv);
-    QTemporaryDir settings;
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+    env.setUp();
 
     frmLesen w(Layout::Maxi);
     w.show();

@@ -47,6 +47,10 @@ public:
         setInstallerRunnerForTesting([](const QString &) { return false; });
     }
 
+    // The empty system folder the program looks into; a benchmark may put files there before the
+    // application object exists.
+    QString systemDir() const { return m_sys.path(); }
+
 private:
     QTemporaryDir m_settings;
     QTemporaryDir m_sys;
