@@ -310,6 +310,17 @@ void markFromCaret(bool afterCaret)
     t->setFocus();
     w->Woerter();
 }
+
+// Both reading commands: the selection of markFromCaret, spoken.
+void readFromCaret(bool afterCaret)
+{
+    frmLesen *w = activeMainWindow();
+    if (!w)
+        return;
+    markFromCaret(afterCaret);
+    Lesetext = w->txtAnzeige->SelText();
+    w->Textsprechen();
+}
 } // namespace
 
 void nach_Cursor_markieren()
@@ -324,24 +335,12 @@ void vor_Cursor_markieren()
 
 void ab_Cursor_lesen()
 {
-    frmLesen *w = activeMainWindow();
-    if (!w)
-        return;
-    w->Countdown_Stop();
-    nach_Cursor_markieren();
-    Lesetext = w->txtAnzeige->SelText();
-    w->Textsprechen();
+    readFromCaret(true);
 }
 
 void vor_Cursor_lesen()
 {
-    frmLesen *w = activeMainWindow();
-    if (!w)
-        return;
-    w->Countdown_Stop();
-    vor_Cursor_markieren();
-    Lesetext = w->txtAnzeige->SelText();
-    w->Textsprechen();
+    readFromCaret(false);
 }
 
 // --- quotes ---
