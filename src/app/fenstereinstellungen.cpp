@@ -155,6 +155,13 @@ void Einstellungen_laden(frmLesen *w)
             apply(*v);
         return v.has_value();
     };
+    auto folderStep = [](const char *key, auto apply) {
+        const QString folder = option(key, programFolder());
+        if (!QFileInfo(folder).isDir())
+            return false;
+        apply(folder);
+        return true;
+    };
 
     // Selecting a speaker writes both keys, so both are read before the first is applied: "17" and
     // "18" both true select Miku, as two option buttons of one group set one after the other do.
@@ -202,20 +209,8 @@ void Einstellungen_laden(frmLesen *w)
             return size.has_value();
         },
         [&] { return boolStep("9", false, [&](bool v) { font.setItalic(v); }); },
-        [&] {
-            const QString folder = option("10", programFolder());
-            if (!QFileInfo(folder).isDir())
-                return false;
-            w->dirVerzeichnis->setPath(folder);
-            return true;
-        },
-        [&] {
-            const QString drive = option("11", programFolder());
-            if (!QFileInfo(drive).isDir())
-                return false;
-            w->drvLaufwerk->setDrive(drive);
-            return true;
-        },
+        [&] { return folderStep("10", [&](const QString &folder) { w->dirVerzeichnis->setPath(folder); }); },
+        [&] { return folderStep("11", [&](const QString &drive) { w->drvLaufwerk->setDrive(drive); }); },
         [&] { return colourStep("12", 0, [&](quint32 c) { setForeColor(w->drvLaufwerk, c); }); },
         [&] { return colourStep("13", 16777215, [&](quint32 c) { setBackColor(w->drvLaufwerk, c); }); },
         [&] {
