@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScreen>
+#include <QStyle>
 
 #include "app/frmfarben.h"
 #include "app/frmlesen.h"
@@ -56,10 +57,12 @@ frmSofortlesen::frmSofortlesen(frmLesen *window, ClipboardChain &chain)
                  menuBar()->sizeHint().height() + client->height());
     QRect place(QPoint(twips(kLeftTwips), twips(kTopTwips)), size());
     if (const QScreen *s = QGuiApplication::primaryScreen()) {
-        // Kept on smaller screens too.
+        // Kept on smaller screens too. move() places the frame, so the title bar the window manager
+        // adds above the menu must fit as well.
         const QRect screen = s->availableGeometry();
+        const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight) + 8;
         place.moveRight(qMin(place.right(), screen.right()));
-        place.moveBottom(qMin(place.bottom(), screen.bottom()));
+        place.moveBottom(qMin(place.bottom(), screen.bottom() - titleBar));
     }
     move(place.topLeft());
 
