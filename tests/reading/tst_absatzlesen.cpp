@@ -22,24 +22,6 @@
 
 using namespace vk;
 
-namespace
-{
-
-// The texts Peedy was asked to speak, without the voice prefix, in the order they started.
-struct Spoken {
-    QStringList texts;
-    void watch(AgentCharacter *c)
-    {
-        QObject::connect(c, &AgentCharacter::requestStarted, c,
-                         [this](AgentCharacter::Request kind, const QString &arg) {
-                             if (kind == AgentCharacter::Request::Speak)
-                                 texts << arg.mid(Stimm_Tags(peedyVoice()).size());
-                         });
-    }
-};
-
-} // namespace
-
 class TestAbsatzlesen : public QObject
 {
     Q_OBJECT

@@ -22,21 +22,6 @@
 
 using namespace vk;
 
-// The texts Peedy was asked to speak, without the speech-tag prefix, in the order the requests ran.
-struct Spoken {
-    QStringList texts;
-    void watch(AgentCharacter *c)
-    {
-        QObject::connect(c, &AgentCharacter::requestStarted, c,
-                         [this](AgentCharacter::Request kind, const QString &arg) {
-                             if (kind != AgentCharacter::Request::Speak)
-                                 return;
-                             const QString prefix = Stimm_Tags(peedyVoice());
-                             texts << (arg.startsWith(prefix) ? arg.mid(prefix.size()) : arg);
-                         });
-    }
-};
-
 class TestSatzlesen : public QObject
 {
     Q_OBJECT

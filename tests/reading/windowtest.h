@@ -52,6 +52,19 @@ private:
     QObject m_context;
 };
 
+// The texts Peedy was asked to speak, without his voice prefix, in the order the requests ran.
+struct Spoken {
+    QStringList texts;
+    void watch(AgentCharacter *c)
+    {
+        QObject::connect(c, &AgentCharacter::requestStarted, c,
+                         [this](AgentCharacter::Request kind, const QString &arg) {
+                             if (kind == AgentCharacter::Request::Speak)
+                                 texts << arg.mid(Stimm_Tags(peedyVoice()).size());
+                         });
+    }
+};
+
 class WindowTestEnvironment
 {
 public:
