@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 #include "app/frmlesen.h"
 #include "platform/agent/agentcharacter.h"
@@ -46,6 +47,21 @@ frmLesen *makeWindow(const QString &text)
     return w;
 }
 
+// Runs the mode's step in place of its clock's own connection and hands each run's time to `record`,
+// with whether the clock stood at 0 (the step does its work then).
+template <class Mode>
+void timeSteps(Mode *mode, void (Mode::*step)(), const std::function<void(double ms, bool works)> &record)
+{
+    QObject::disconnect(&mode->clock(), &ReadingClock::change, mode, nullptr);
+    QObject::connect(&mode->clock(), &ReadingClock::change, mode, [mode, step, record] {
+        const bool works = mode->clock().value() == 0;
+        QElapsedTimer t;
+        t.start();
+        (mode->*step)();
+        record(t.nsecsElapsed() / 1e6, works);
+    });
+}
+
 // Gaps between paragraphs, and the time of the step itself, over `gaps` paragraphs.
 void measureParagraphs(qsizetype length, int gaps, const char *gapName, const char *stepName)
 {
@@ -64,16 +80,9 @@ void measureParagraphs(qsizetype length, int gaps, const char *gapName, const ch
             gapMs << (clock.nsecsElapsed() - silentSince) / 1e6;
         silentSince = -1;
     });
-    // Time the step by running it in place of the clock's own connection.
-    Absatzlesen *mode = w->absatzlesen;
-    QObject::disconnect(&mode->clock(), &ReadingClock::change, mode, nullptr);
-    QObject::connect(&mode->clock(), &ReadingClock::change, mode, [&] {
-        const bool works = mode->clock().value() == 0;
-        QElapsedTimer t;
-        t.start();
-        mode->cmdAbsatz_Click();
+    timeSteps(w->absatzlesen, &Absatzlesen::cmdAbsatz_Click, [&](double ms, bool works) {
         if (works)
-            stepMs << t.nsecsElapsed() / 1e6;
+            stepMs << ms;
     });
     w->menuItem("mnuVorlesen(8)")->trigger();
     waitFor([&] { return gapMs.size() >= gaps; }, 25000);
@@ -89,16 +98,9 @@ void measureParagraphs(qsizetype length, int gaps, const char *gapName, const ch
 void measureCountdown(qsizetype length, int steps)
 {
     frmLesen *w = makeWindow(makeText(length));
-    Countdownlesen *mode = w->countdownlesen;
     QList<double> stepMs;
     double allMs = 0; // every run of the step, the ones that only finish the word count included
-    QObject::disconnect(&mode->clock(), &ReadingClock::change, mode, nullptr);
-    QObject::connect(&mode->clock(), &ReadingClock::change, mode, [&] {
-        const bool works = mode->clock().value() == 0;
-        QElapsedTimer t;
-        t.start();
-        mode->cmdText_LEERLESEN_Click();
-        const double ms = t.nsecsElapsed() / 1e6;
+    timeSteps(w->countdownlesen, &Countdownlesen::cmdText_LEERLESEN_Click, [&](double ms, bool works) {
         allMs += ms;
         if (works)
             stepMs << ms;
