@@ -4,6 +4,7 @@
 #include "app/globals.h"
 #include "platform/agent/agentcharacter.h"
 #include "platform/settingsstore.h"
+#include "reading/skiperrors.h"
 
 namespace vk
 {
@@ -18,22 +19,10 @@ void apply(AgentCharacter *c, int w, int h, int balloon, bool sound)
     // Each step on its own: one that fails is skipped.
     if (!c)
         return;
-    try {
-        c->setWidth(w);
-    } catch (const std::exception &) {
-    }
-    try {
-        c->setHeight(h);
-    } catch (const std::exception &) {
-    }
-    try {
-        c->setBalloonStyle(balloon);
-    } catch (const std::exception &) {
-    }
-    try {
-        c->setSoundEffectsOn(sound);
-    } catch (const std::exception &) {
-    }
+    skipOnError([&] { c->setWidth(w); });
+    skipOnError([&] { c->setHeight(h); });
+    skipOnError([&] { c->setBalloonStyle(balloon); });
+    skipOnError([&] { c->setSoundEffectsOn(sound); });
 }
 } // namespace
 
