@@ -116,32 +116,30 @@ void Optionen::optFrau_Click()
     setTab(TabFrau);
 }
 
+bool Optionen::setCheck(int &check, int v, const QString &key)
+{
+    if (v == check)
+        return false;
+    check = v;
+    emit changed();
+    SaveSettingInt(kOptions, key, v);
+    return true;
+}
+
 void Optionen::setChkSpeichern(int v)
 {
-    if (v == m_chkSpeichern)
-        return;
-    m_chkSpeichern = v;
-    emit changed();
-    SaveSettingInt(kOptions, QStringLiteral("16"), v);
+    setCheck(m_chkSpeichern, v, QStringLiteral("16"));
 }
 
 void Optionen::setChkBegruessung(int v)
 {
-    if (v == m_chkBegruessung)
-        return;
-    m_chkBegruessung = v;
-    emit changed();
-    SaveSettingInt(kOptions, QStringLiteral("20"), v);
+    setCheck(m_chkBegruessung, v, QStringLiteral("20"));
 }
 
 void Optionen::setChkFigur(int v)
 {
-    if (v == m_chkFigur)
-        return;
-    m_chkFigur = v;
-    emit changed();
-    SaveSettingInt(kOptions, QStringLiteral("19"), v);
-    Figur_anzeigen();
+    if (setCheck(m_chkFigur, v, QStringLiteral("19")))
+        Figur_anzeigen();
 }
 
 void Optionen::select(Sprachoption o, bool runClick)

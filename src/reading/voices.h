@@ -103,6 +103,8 @@ private:
     Optionen();
     void optMann_Click();
     void optFrau_Click();
+    // A check box's new value, written at once under `key`; false when it had it already.
+    bool setCheck(int &check, int v, const QString &key);
 
     bool m_mann = true;
     bool m_frau = false;
