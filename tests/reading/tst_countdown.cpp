@@ -58,7 +58,6 @@ private slots:
 
 private:
     frmLesen *makeWindow(const QString &text, Layout layout = Layout::Maxi);
-    void waitIdle();
     WindowTestEnvironment m_env;
     QList<MsgBoxCall> m_boxes;
     frmLesen *m_window = nullptr;
@@ -80,23 +79,13 @@ void TestCountdown::cleanup()
     WindowTestEnvironment::closeWindow(m_window);
 }
 
-void TestCountdown::waitIdle()
-{
-    QElapsedTimer waited;
-    waited.start();
-    while ((m_window->peedy->pendingRequests() != 0 || m_window->miku->pendingRequests() != 0 ||
-            m_window->AudioOutputStatus() != 0) &&
-           waited.elapsed() < 20000)
-        QTest::qWait(20);
-}
-
 frmLesen *TestCountdown::makeWindow(const QString &text, Layout layout)
 {
     m_window = new frmLesen(layout);
     m_window->Timer5.stop(); // the restore one second after the load would move the caret
     m_window->show();
     m_window->txtAnzeige->setText(text);
-    waitIdle(); // the greeting Show of the speaker
+    WindowTestEnvironment::waitUntilQuiet(m_window); // the greeting Show of the speaker
     return m_window;
 }
 
@@ -260,7 +249,7 @@ void TestCountdown::clipboardLayouts()
     Requests r;
     r.watch(w->peedy);
     w->menuItem("mnuZwischenablage_lesen(7)")->trigger();
-    waitIdle();
+    WindowTestEnvironment::waitUntilQuiet(m_window);
     QCOMPARE(r.spoken(), QStringList{"Drei kleine Worte"});
     QCOMPARE(r.log.last() == QLatin1String("Hide:"), hides);
     QCOMPARE(w->peedy->Activate(), !hides);
@@ -297,7 +286,7 @@ void TestCountdown::readFromAndBeforeCaret()
     QCOMPARE(w->countdownlesen->Cursorposition, 6);
     QTRY_COMPARE_WITH_TIMEOUT(r.spoken().size(), 1, 10000);
     QCOMPARE(r.spoken().first(), QStringLiteral("zwei drei"));
-    waitIdle();
+    WindowTestEnvironment::waitUntilQuiet(m_window);
 
     w->txtAnzeige->setSelStart(6);
     w->menuItem("mnulies_vor_Cursor")->trigger();
@@ -307,7 +296,7 @@ void TestCountdown::readFromAndBeforeCaret()
     QCOMPARE(r.spoken().last(), QStringLiteral("Eins\r\n"));
 
     // Selecting after the caret reads nothing.
-    waitIdle();
+    WindowTestEnvironment::waitUntilQuiet(m_window);
     w->txtAnzeige->setSelStart(4);
     w->menuItem("mnunachCursor_auswaehlen")->trigger();
     QCOMPARE(w->txtAnzeige->SelText(), QStringLiteral("\r\nzwei drei"));

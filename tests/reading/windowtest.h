@@ -102,12 +102,16 @@ public:
 
     // After the window's load: waits until the speaker's greeting Show has run and nothing speaks, so
     // what a test measures belongs to the test.
-    static void waitForGreeting(frmLesen *window)
+    static void waitForGreeting(frmLesen *window) { waitUntilQuiet(window, 10000); }
+
+    // Waits until neither character has a request left and no audio plays, or the time is up.
+    static void waitUntilQuiet(frmLesen *window, int timeoutMs = 20000)
     {
         QElapsedTimer waited;
         waited.start();
-        while ((window->peedy->pendingRequests() != 0 || window->AudioOutputStatus() != 0) &&
-               waited.elapsed() < 10000)
+        while ((window->peedy->pendingRequests() != 0 || window->miku->pendingRequests() != 0 ||
+                window->AudioOutputStatus() != 0) &&
+               waited.elapsed() < timeoutMs)
             QTest::qWait(20);
     }
 
