@@ -7,9 +7,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
-#include <algorithm>
 #include <cstdio>
-#include <vector>
 
 #include "app/fenstereinstellungen.h"
 #include "app/frmlesen.h"
@@ -18,16 +16,12 @@
 #include "platform/richtextbox.h"
 #include "platform/settingsstore.h"
 
+#include "../reading/benchwindow.h"
+
 using namespace vk;
 
 namespace
 {
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 void writeSettings()
 {
     // A settings section as a user's would be after a few runs.
@@ -72,7 +66,7 @@ int main(int argc, char **argv)
     // Process start to the start window: the program answers a second start once its start window
     // is shown and its event loop runs.
     const QString exe = QCoreApplication::applicationDirPath() + QStringLiteral("/vorkano");
-    std::vector<double> startTimes;
+    QList<double> startTimes;
     for (int round = 0; round < 5; ++round) {
         const QString name =
             QStringLiteral("vorkano-bench-%1-%2").arg(QCoreApplication::applicationPid()).arg(round);
@@ -93,12 +87,12 @@ int main(int argc, char **argv)
                 QThread::usleep(500);
         }
         if (shown)
-            startTimes.push_back(t.nsecsElapsed() / 1e6);
+            startTimes << t.nsecsElapsed() / 1e6;
         program.kill();
         program.waitForFinished();
     }
     qunsetenv("VORKANO_INSTANCE_NAME");
-    if (!startTimes.empty())
+    if (!startTimes.isEmpty())
         std::printf("startup_to_start_window_ms: %.1f ms\n", median(startTimes));
 
     // Layout choice to the main window shown.
@@ -114,14 +108,14 @@ int main(int argc, char **argv)
         box.SaveFile(keptTextPath(), RichTextBox::rtfRTF);
     }
     CommonDialog::setAnswerForTesting([](CommonDialog::Kind, CommonDialog &) { return false; });
-    std::vector<double> mainTimes, restoreTimes;
+    QList<double> mainTimes, restoreTimes;
     for (int round = 0; round < 3; ++round) {
         QElapsedTimer t;
         t.start();
         auto *w = new frmLesen(Layout::Maxi);
         w->show();
         QCoreApplication::processEvents();
-        mainTimes.push_back(t.nsecsElapsed() / 1e6);
+        mainTimes << t.nsecsElapsed() / 1e6;
         if (w->txtAnzeige->Text().size() != 750000 || !w->peedy || !w->miku)
             std::printf("startup_main_window_ms: kept text or characters missing\n");
         // The restore one second later loads the kept text again; the window is blocked meanwhile.
@@ -129,7 +123,7 @@ int main(int argc, char **argv)
         t.restart();
         w->Timer5_Timer();
         QCoreApplication::processEvents();
-        restoreTimes.push_back(t.nsecsElapsed() / 1e6);
+        restoreTimes << t.nsecsElapsed() / 1e6;
         delete w;
         QCoreApplication::processEvents();
     }
