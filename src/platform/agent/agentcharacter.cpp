@@ -16,6 +16,9 @@ namespace vk
 namespace
 {
 constexpr int kFrameMs = 40;
+// While the character only breathes and blinks, fewer frames are enough: it spares the processor of a
+// program that mostly sits waiting.
+constexpr int kIdleFrameMs = 100;
 constexpr int kShowMs = 350;
 constexpr int kHideMs = 250;
 constexpr int kGestureMs = 1500;
@@ -134,6 +137,8 @@ void AgentCharacter::finishLater(int ms)
 
 void AgentCharacter::start(const Req &r)
 {
+    if (m_frameTimer.isActive() && m_frameTimer.interval() != kFrameMs)
+        m_frameTimer.setInterval(kFrameMs); // every request may move something at once
     switch (r.kind) {
     case Request::Show:
         if (m_visible) {
@@ -426,6 +431,10 @@ void AgentCharacter::tick()
     }
     if (t >= m_blinkAt + 140)
         m_blinkAt = t + 2500 + QRandomGenerator::global()->bounded(4000);
+    const bool moving = m_anim || m_gliding || m_gesturing || m_job || t < m_appearStart + m_appearMs;
+    const int frameMs = moving ? kFrameMs : kIdleFrameMs;
+    if (m_frameTimer.interval() != frameMs)
+        m_frameTimer.setInterval(frameMs);
     m_window->update();
 }
 
