@@ -35,6 +35,11 @@ void DeleteSetting(const QString &section, const QString &key)
     store().remove(key.isEmpty() ? section : fullKey(section, key));
 }
 
+void FlushSettings()
+{
+    store().sync();
+}
+
 bool GetSettingBool(const QString &section, const QString &key, bool defaultValue)
 {
     const QString text = GetSetting(section, key).trimmed();

@@ -12,6 +12,8 @@ namespace vk
 QString GetSetting(const QString &section, const QString &key, const QString &defaultValue = QString());
 void SaveSetting(const QString &section, const QString &key, const QString &value);
 void DeleteSetting(const QString &section, const QString &key = QString());
+// Writes what was saved to the file now (otherwise that happens soon after a change, and at exit).
+void FlushSettings();
 
 // Typed reads: callers never parse the stored text themselves.
 // "true"/"false" in any case; anything else gives the default.

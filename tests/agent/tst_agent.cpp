@@ -1,6 +1,7 @@
 // The character server: loading, the request queue, stopping, the audio status, the balloon and the
 // events, as the program's speaking routines, reading modes and tour rely on them.
 
+#include "../speech/audiotestmain.h"
 #include "platform/agent/agentcontrol.h"
 #include "platform/agent/agentsound.h"
 #include "platform/agent/balloonwindow.h"
@@ -577,5 +578,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAgent)
+VK_AUDIO_TEST_MAIN(TestAgent, QApplication)
 #include "tst_agent.moc"

@@ -1,5 +1,6 @@
 // Speech through the real audio output (QAudioSink). Needs a sound server; the test script starts a
 // PulseAudio daemon with a null sink, elsewhere the test is skipped.
+#include "audiotestmain.h"
 #include "platform/speech/speechengine.h"
 
 #include <QAudioDevice>
@@ -73,5 +74,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_SpeechDevice)
+VK_AUDIO_TEST_MAIN(tst_SpeechDevice, QCoreApplication)
 #include "tst_speechdevice.moc"
