@@ -29,17 +29,20 @@ void Randomize(quint64 seed)
 
 double Rnd()
 {
-    return std::generate_canonical<double, 53>(generator());
+    // generate_canonical may round up to 1.0, which lies outside the promised range.
+    const double r = std::generate_canonical<double, 53>(generator());
+    return r < 1.0 ? r : std::nextafter(1.0, 0.0);
 }
 
 int RandomNumber(int low, int high, bool reseed)
 {
     if (reseed)
         Randomize();
+    // With low above high the same formula holds; it counts down from low towards high + 1.
     const double span = double(high) - double(low) + 1.0;
-    // generate_canonical may round up to 1.0; keep the result inside the range.
     const double v = std::floor(span * Rnd() + double(low));
-    return int(qMin(v, double(high)));
+    // For wide ranges the product can round up onto high + 1.
+    return int(low <= high ? qMin(v, double(high)) : v);
 }
 
 RandomNumberSet RandomNumbers(int count, int low, int high, bool reseed, bool asArray)

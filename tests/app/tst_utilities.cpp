@@ -6,7 +6,10 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <QtTest>
+
+#include <ctime>
 
 #include "app/datediff.h"
 #include "app/hilfsprozeduren.h"
@@ -23,9 +26,12 @@ class TestUtilities : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void randomNumberStaysInRange_data();
     void randomNumberStaysInRange();
     void randomNumberEvenlySpread();
+    void randomNumberLowAboveHigh_data();
+    void randomNumberLowAboveHigh();
     void randomNumbersArePermutations();
     void randomNumbersKeyedByText();
     void randomNumbersRejectImpossibleCounts_data();
@@ -33,6 +39,8 @@ private slots:
     void dateDiffParts_data();
     void dateDiffParts();
     void dateDiffPartsDefaultsToNow();
+    void dateDiffAcrossClockChanges_data();
+    void dateDiffAcrossClockChanges();
     void dateDiffValues_data();
     void dateDiffValues();
     void tageszeit_data();
@@ -53,8 +61,17 @@ private slots:
     void printOutlineStrokesAndFills();
     void printEndings();
     void mouseButtonRejectsOtherKeys();
+    void mouseButtonPressed_data();
+    void mouseButtonPressed();
     void screenMetricsAgree();
 };
+
+void TestUtilities::initTestCase()
+{
+    // Date differences are checked across the clock changes of one zone.
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+}
 
 void TestUtilities::randomNumberStaysInRange_data()
 {
@@ -87,6 +104,32 @@ void TestUtilities::randomNumberEvenlySpread()
     QCOMPARE(seen[0], 0);
     for (int face = 1; face <= 6; ++face)
         QVERIFY2(qAbs(seen[face] - n / 6) < n / 60, qPrintable(QString::number(seen[face])));
+}
+
+void TestUtilities::randomNumberLowAboveHigh_data()
+{
+    QTest::addColumn<int>("low");
+    QTest::addColumn<int>("high");
+    QTest::addColumn<QList<int>>("values"); // whole part of (high - low + 1) x r + low, 0 <= r < 1
+    QTest::newRow("6, 1") << 6 << 1 << QList<int>{2, 3, 4, 5};
+    QTest::newRow("3, -3") << 3 << -3 << QList<int>{-2, -1, 0, 1, 2};
+    QTest::newRow("5, 4: span 0") << 5 << 4 << QList<int>{5};
+}
+
+void TestUtilities::randomNumberLowAboveHigh()
+{
+    QFETCH(int, low);
+    QFETCH(int, high);
+    QFETCH(QList<int>, values);
+    Randomize(99);
+    QMap<int, int> seen;
+    const int n = 20000;
+    for (int i = 0; i < n; ++i)
+        ++seen[RandomNumber(low, high, false)];
+    // `low` itself needs r = 0 exactly, which 20000 draws do not meet.
+    QCOMPARE(seen.keys(), values);
+    for (int v : values)
+        QVERIFY2(qAbs(seen[v] - n / int(values.size())) < n / 20, qPrintable(QString::number(seen[v])));
 }
 
 void TestUtilities::randomNumbersArePermutations()
@@ -190,14 +233,63 @@ void TestUtilities::dateDiffParts()
 
 void TestUtilities::dateDiffPartsDefaultsToNow()
 {
-    const QDateTime from = QDateTime::currentDateTime().addDays(-8).addSecs(-(3 * 3600 + 5));
-    qint64 weeks = -1, days = -1, hours = -1, minutes = -1;
-    const qint64 rest = DateDiffParts(from, QDateTime(), &weeks, &days, &hours, &minutes);
-    QCOMPARE(weeks, qint64(1));
-    QCOMPARE(days, qint64(1));
-    QCOMPARE(hours, qint64(3));
-    QCOMPARE(minutes, qint64(0));
-    QVERIFY(rest >= 5 && rest < 15); // a few seconds may pass while the test runs
+    // Without `to` the difference runs up to the moment of the call.
+    const QDateTime from(QDate(2026, 3, 22), QTime(9, 0, 0));
+    const QDateTime before = QDateTime::currentDateTime();
+    const qint64 s = DateDiffParts(from);
+    const QDateTime after = QDateTime::currentDateTime();
+    QVERIFY(DateDiffParts(from, before) <= s);
+    QVERIFY(s <= DateDiffParts(from, after));
+}
+
+void TestUtilities::dateDiffAcrossClockChanges_data()
+{
+    // Local times under TZ=Europe/Berlin: summer time from 29 March 2026 02:00, back on 25 October 03:00.
+    QTest::addColumn<QDateTime>("from");
+    QTest::addColumn<QDateTime>("to");
+    QTest::addColumn<qint64>("elapsed");      // real seconds between them, to show the change lies in between
+    QTest::addColumn<QList<qint64>>("parts"); // DateDiffParts: weeks, days, hours, minutes, result
+    QTest::addColumn<QList<int>>("dhms");     // DateDiffValues
+    const auto at = [](int month, int day, int h, int m = 0, int s = 0) {
+        return QDateTime(QDate(2026, month, day), QTime(h, m, s));
+    };
+    const qint64 clock = 8 * 86400 + 3 * 3600 + 5;
+    QTest::newRow("spring: 8 d 3 h 5 s") << at(3, 22, 9) << at(3, 30, 12, 0, 5) << clock - 3600
+                                         << QList<qint64>{1, 1, 3, 0, 5} << QList<int>{8, 3, 0, 5};
+    QTest::newRow("autumn: 8 d 3 h 5 s") << at(10, 20, 9) << at(10, 28, 12, 0, 5) << clock + 3600
+                                         << QList<qint64>{1, 1, 3, 0, 5} << QList<int>{8, 3, 0, 5};
+    QTest::newRow("spring backwards") << at(3, 30, 12, 0, 5) << at(3, 22, 9) << -(clock - 3600)
+                                      << QList<qint64>{-1, -1, -3, 0, -5} << QList<int>{-8, 3, 0, 5};
+    QTest::newRow("autumn backwards") << at(10, 28, 12, 0, 5) << at(10, 20, 9) << -(clock + 3600)
+                                      << QList<qint64>{-1, -1, -3, 0, -5} << QList<int>{-8, 3, 0, 5};
+    QTest::newRow("the spring night: 01:30 to 03:30")
+        << at(3, 29, 1, 30) << at(3, 29, 3, 30) << qint64(3600) << QList<qint64>{0, 0, 2, 0, 0}
+        << QList<int>{0, 2, 0, 0};
+    QTest::newRow("noon to noon over the autumn change")
+        << at(10, 24, 12) << at(10, 25, 12) << qint64(25 * 3600) << QList<qint64>{0, 1, 0, 0, 0}
+        << QList<int>{1, 0, 0, 0};
+}
+
+void TestUtilities::dateDiffAcrossClockChanges()
+{
+    QFETCH(QDateTime, from);
+    QFETCH(QDateTime, to);
+    QFETCH(qint64, elapsed);
+    QFETCH(QList<qint64>, parts);
+    QFETCH(QList<int>, dhms);
+    QCOMPARE(from.secsTo(to), elapsed);
+    qint64 w = -99, d = -99, h = -99, m = -99;
+    const qint64 rest = DateDiffParts(from, to, &w, &d, &h, &m);
+    QCOMPARE((QList<qint64>{w, d, h, m, rest}), parts);
+    int vd = -99, vh = -99, vm = -99, vs = -99;
+    DateDiffValues(from, to, vd, vh, vm, vs);
+    QCOMPARE((QList<int>{vd, vh, vm, vs}), dhms);
+    // The same moments given in the zone itself, and `to` given in UTC, are read on the same clock.
+    const QTimeZone berlin("Europe/Berlin");
+    const QDateTime zonedFrom = from.toTimeZone(berlin);
+    QCOMPARE(DateDiffParts(zonedFrom, to.toTimeZone(berlin), &w, &d, &h, &m), parts.last());
+    QCOMPARE(DateDiffParts(zonedFrom, to.toUTC(), &w, &d, &h, &m), parts.last());
+    QCOMPARE((QList<qint64>{w, d, h, m, parts.last()}), parts);
 }
 
 void TestUtilities::dateDiffValues_data()
@@ -605,10 +697,41 @@ void TestUtilities::mouseButtonRejectsOtherKeys()
             QCOMPARE(e.number(), 380);
         }
     }
-    // Offscreen nothing is pressed.
-    QVERIFY(!MouseButtonPressed(VK_LBUTTON, true));
-    QVERIFY(!MouseButtonPressed(VK_MBUTTON, false));
     QVERIFY(!CtrlAltPressed());
+}
+
+void TestUtilities::mouseButtonPressed_data()
+{
+    QTest::addColumn<Qt::MouseButton>("held");
+    QTest::addColumn<QList<bool>>("pressed"); // VK_LBUTTON, VK_RBUTTON, VK_MBUTTON
+    QTest::newRow("nothing") << Qt::NoButton << QList<bool>{false, false, false};
+    QTest::newRow("left") << Qt::LeftButton << QList<bool>{true, false, false};
+    QTest::newRow("right") << Qt::RightButton << QList<bool>{false, true, false};
+    QTest::newRow("middle") << Qt::MiddleButton << QList<bool>{false, false, true};
+}
+
+void TestUtilities::mouseButtonPressed()
+{
+    QFETCH(Qt::MouseButton, held);
+    QFETCH(QList<bool>, pressed);
+    QWidget target;
+    target.resize(100, 100);
+    target.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&target));
+    QWindow *window = target.windowHandle();
+    if (held != Qt::NoButton)
+        QTest::mousePress(window, held, {}, QPoint(50, 50));
+    const int keys[] = {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON};
+    for (int i = 0; i < 3; ++i) {
+        // Offscreen no button is swapped, so both ways of asking agree.
+        QCOMPARE(MouseButtonPressed(keys[i], true), pressed[i]);
+        QCOMPARE(MouseButtonPressed(keys[i], false), pressed[i]);
+    }
+    if (held == Qt::NoButton)
+        return;
+    QTest::mouseRelease(window, held, {}, QPoint(50, 50));
+    for (int key : keys)
+        QVERIFY(!MouseButtonPressed(key, true));
 }
 
 void TestUtilities::screenMetricsAgree()
