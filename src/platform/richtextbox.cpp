@@ -288,6 +288,11 @@ void RichTextBox::setBackColor(const QColor &colour)
     QPalette p = palette();
     p.setColor(QPalette::Base, colour);
     setPalette(p);
+    // The viewport paints the background. Once a style sheet of the surrounding frame has polished it, it
+    // holds a palette of its own and no longer inherits the field's.
+    QPalette v = viewport()->palette();
+    v.setColor(QPalette::Base, colour);
+    viewport()->setPalette(v);
 }
 
 bool RichTextBox::LoadFile(const QString &path, FileType type, QString *error)

@@ -36,6 +36,13 @@ QString bgrText(quint32 v)
 {
     return QString::number(v);
 }
+
+// The colour the text field shows in its lower right corner, away from any text.
+QColor drawnFieldColour(frmLesen *w)
+{
+    const QImage field = w->txtAnzeige->viewport()->grab().toImage();
+    return field.pixelColor(field.width() - 3, field.height() - 3);
+}
 } // namespace
 
 class TestFarben : public QObject
@@ -226,6 +233,7 @@ void TestFarben::textBackgroundColoursFrameToo()
     QCOMPARE(BackColor(f->lblTextfeld), 0x00C0FFu);
     const QImage frame = w->picAnzeige->grab().toImage();
     QCOMPARE(frame.pixelColor(2, 2), colorFromBgr(0x00C0FF));
+    QCOMPARE(drawnFieldColour(w), colorFromBgr(0x00C0FF));
 }
 
 void TestFarben::samplesShowMainWindow()
@@ -291,6 +299,7 @@ void TestFarben::standardColours()
     setBackColor(w->drvLaufwerk, 0x111111);
     setForeColor(w->dirVerzeichnis, 0x222222);
     w->txtAnzeige->setBackColor(Qt::red);
+    QCOMPARE(drawnFieldColour(w), QColor(Qt::red));
     w->txtAnzeige->setText(QStringLiteral("Erste Zeile\r\nZweite Zeile"));
     w->txtAnzeige->setSelStart(6);
     QPointer<frmFarben> f = frmFarben::zeigen();
@@ -305,6 +314,7 @@ void TestFarben::standardColours()
     QCOMPARE(ForeColor(w->filDatei), 16777215u);
     QCOMPARE(w->txtAnzeige->BackColor(), colorFromBgr(8454143));
     QCOMPARE(w->picAnzeige->grab().toImage().pixelColor(2, 2), colorFromBgr(8454143));
+    QCOMPARE(drawnFieldColour(w), colorFromBgr(8454143));
     // Caret at the start, nothing selected, the whole text formatted.
     QCOMPARE(w->txtAnzeige->SelStart(), 0);
     QCOMPARE(w->txtAnzeige->SelLength(), 0);
