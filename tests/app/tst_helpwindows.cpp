@@ -500,7 +500,12 @@ void TestHelpWindows::laudatioIsReadOnly()
     QTRY_COMPARE(QApplication::activeWindow(), l);
     l->Text1L->setFocus();
     QTRY_VERIFY(l->cmdOK->hasFocus());
+    QVERIFY(!l->Text1L->hasFocus());
+    // Even a field that took input itself keeps its text: typed characters never reach it.
+    l->Text1L->setReadOnly(false);
+    l->Text1L->setTextInteractionFlags(Qt::TextEditorInteraction);
     QTest::keyClicks(l->Text1L, QStringLiteral("xyz"));
+    QTest::keyClick(l->Text1L, Qt::Key_Backspace);
     QCOMPARE(l->Text1L->toPlainText(), text);
     w->menuItem("mnuLaudatio")->trigger();
     QCOMPARE(w->findChildren<frmLaudatio *>().size(), 1);

@@ -150,6 +150,9 @@ void TestMenus::shortcutsFollowTheStateOfNow()
 void TestMenus::emptyRecentDocuments()
 {
     frmLesen *w = makeWindow(QString());
+    // The state a list with entries leaves behind; opening the empty menu must put it right.
+    w->menuItem("mnuPlatzi")->setText(QStringLiteral("&Dokumentenspeicher leeren!"));
+    w->menuItem("mnuPlatz(0)")->setVisible(true);
     emit w->MenuMain[0]->aboutToShow();
     QCOMPARE(w->menuItem("mnuPlatzi")->text(), QStringLiteral("&Dokumentenspeicher ist leer!"));
     QVERIFY(!w->menuItem("mnuPlatz(0)")->isVisible());

@@ -357,12 +357,28 @@ void TestDokumentimport::tabHighlightsFirstEntry()
     for (const char *n : {"a.txt", "b.txt", "c.txt"})
         writeFile(dir.filePath(n), "x");
     makeWindow();
-    m_window->filDatei->setFileName(dir.filePath("c.txt"));
-    QCOMPARE(m_window->filDatei->currentRow(), 2);
-    m_window->dokumentimport->filDatei_GotFocus(Qt::MouseFocusReason);
-    QCOMPARE(m_window->filDatei->currentRow(), 2);
-    m_window->dokumentimport->filDatei_GotFocus(Qt::TabFocusReason);
-    QCOMPARE(m_window->filDatei->currentRow(), 0);
+    FileListBox *list = m_window->filDatei;
+    list->setFileName(dir.filePath("c.txt"));
+    QCOMPARE(list->currentRow(), 2);
+    QApplication::setActiveWindow(m_window);
+    QTRY_COMPARE(QApplication::activeWindow(), m_window);
+    // A click into the list keeps the entry it hits.
+    const QRect entry = list->visualItemRect(list->item(1));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, entry.center());
+    QTRY_VERIFY(list->hasFocus());
+    QCOMPARE(list->currentRow(), 1);
+    // Tab from the widget before it in the tab order highlights the first entry.
+    QWidget *before = list->previousInFocusChain();
+    while (before != list &&
+           !(before->isVisible() && before->isEnabled() && (before->focusPolicy() & Qt::TabFocus)))
+        before = before->previousInFocusChain();
+    QVERIFY(before != list);
+    before->setFocus();
+    QTRY_VERIFY(before->hasFocus());
+    list->setCurrentRow(2);
+    QTest::keyClick(before, Qt::Key_Tab);
+    QTRY_VERIFY(list->hasFocus());
+    QCOMPARE(list->currentRow(), 0);
 }
 
 void TestDokumentimport::wordCountLimit()
