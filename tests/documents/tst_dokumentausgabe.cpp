@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -35,6 +36,24 @@ QString pdfText(const QString &pdf)
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
     p.waitForFinished(60000);
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+} // namespace
+
+namespace
+{
+// Dark pixels inside the white page that a preview shows (its shadow and the grey around it left out).
+int inkOnPage(const QImage &shown)
+{
+    QRect page;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (shown.pixel(x, y) == qRgb(255, 255, 255))
+                page |= QRect(x, y, 1, 1);
+    int ink = 0;
+    for (int y = page.top() + 2; y < page.bottom() - 2; ++y)
+        for (int x = page.left() + 2; x < page.right() - 2; ++x)
+            ink += qGray(shown.pixel(x, y)) < 128;
+    return ink;
 }
 } // namespace
 
@@ -302,22 +321,41 @@ void TestDokumentausgabe::longTextContinuesOnPages()
 
 void TestDokumentausgabe::previewWindow()
 {
-    makeWindow(QString()); // an empty field prints nothing, the preview still opens
+    // Enough lines for a few pages.
+    QStringList lines;
+    for (int i = 1; i <= 150; ++i)
+        lines << QStringLiteral("Zeile %1").arg(i);
+    makeWindow(lines.join("\r\n"));
     m_window->dokumentausgabe->Text_drucken();
-    QPrintPreviewDialog *preview = m_window->dokumentausgabe->Doc->previewWindow();
+    QPointer<QPrintPreviewDialog> preview = m_window->dokumentausgabe->Doc->previewWindow();
     QVERIFY(preview);
     QTRY_VERIFY(preview->isVisible());
     QVERIFY(preview->windowTitle().startsWith("Druckvorschau"));
+    // A window of its own next to the main window, which stays usable.
+    QVERIFY(preview->isWindow());
+    QVERIFY(!preview->isModal());
+    QCOMPARE(preview->parentWidget(), m_window);
+    // It shows the document: every page, with the text drawn on the first.
+    auto *view = preview->findChild<QPrintPreviewWidget *>();
+    QVERIFY(view);
+    QTRY_VERIFY(view->pageCount() >= 3);
+    view->setCurrentPage(1);
+    QVERIFY2(inkOnPage(view->grab().toImage()) > 50, "the first page is blank");
     auto *bar = preview->findChild<QToolBar *>();
     QVERIFY(bar);
     QAction *close = bar->findChild<QAction *>("tbClose");
     QVERIFY(close);
-    // A second request replaces the open window.
+    // A second request replaces the open window and shows the new document.
+    m_window->txtAnzeige->setText(QStringLiteral("Nur eine Zeile"));
     m_window->dokumentausgabe->Text_drucken();
     QPointer<QPrintPreviewDialog> second = m_window->dokumentausgabe->Doc->previewWindow();
     QVERIFY(second);
+    QTRY_VERIFY(!preview);
+    auto *secondView = second->findChild<QPrintPreviewWidget *>();
+    QTRY_COMPARE(secondView->pageCount(), 1);
     second->findChild<QToolBar *>()->findChild<QAction *>("tbClose")->trigger();
     QTRY_VERIFY(!second);
+    QVERIFY(!m_window->dokumentausgabe->Doc->previewWindow());
 }
 
 void TestDokumentausgabe::controlDPrints()
