@@ -143,6 +143,15 @@ void TestDocumentRules::scriptsAndStyles_data()
     QTest::newRow("self-closing script") << "a<script src=x.js/>b</script>c" << "ac";
     QTest::newRow("no markup") << "plain" << "plain";
     QTest::newRow("two elements") << "<p>a</p><style>x</style><p>b</p><script>y</script>" << "<p>a</p><p>b</p>";
+    // Removing an element must not leave a new one behind, spelled by the text on both sides of it.
+    QTest::newRow("start tag joined around an element")
+        << "<p>Text</p><scr<script></script>ipt>var geheim = 1;</script><p>Ende</p>" << "<p>Text</p><p>Ende</p>";
+    QTest::newRow("joined twice") << "a<scr<sty<style></style>le>x</style>ipt>y</script>b" << "ab";
+    QTest::newRow("name complete, end joined") << "a<style<script></script> media=x>p{}</style>b" << "ab";
+    QTest::newRow("joined at the end of the text") << "a<script<style></style>" << "a";
+    QTest::newRow("joined in other case") << "a<SCR<style></style>ipt>x</script>b" << "ab";
+    QTest::newRow("seam that spells no element") << "a<scr<script></script>iptum>b" << "a<scriptum>b";
+    QTest::newRow("stray < before the seam") << "a < b<script>x</script>c" << "a < bc";
 }
 
 void TestDocumentRules::scriptsAndStyles()
@@ -150,6 +159,7 @@ void TestDocumentRules::scriptsAndStyles()
     QFETCH(QString, in);
     QFETCH(QString, out);
     QCOMPARE(dropScriptsAndStyles(in), out);
+    QCOMPARE(dropScriptsAndStyles(out), out); // nothing left to remove
 }
 
 void TestDocumentRules::unreadable()

@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace vk
 {
 
@@ -119,14 +121,30 @@ QString dropScriptsAndStyles(const QString &html)
 {
     static const QLatin1StringView tags[] = {QLatin1StringView("script"), QLatin1StringView("style")};
     const QStringView text(html);
+    // The tag whose name starts right after `view[at]`, if any.
+    const auto elementAt = [](QStringView view, qsizetype at) -> const QLatin1StringView * {
+        for (const QLatin1StringView &t : tags)
+            if (nameAt(view, at, t))
+                return &t;
+        return nullptr;
+    };
+    // Where the element of `tag` that opened before `from` ends: after the ">" of its end tag, or at the
+    // end of the text.
+    const auto elementEnd = [&text](qsizetype from, QLatin1StringView tag) {
+        for (qsizetype close = text.indexOf(u"</", from); close >= 0;
+             close = text.indexOf(u"</", close + 2)) {
+            if (nameAt(text, close + 2, tag)) {
+                const qsizetype gt = text.indexOf(u'>', close);
+                return gt < 0 ? text.size() : gt + 1;
+            }
+        }
+        return text.size();
+    };
     QString out;
     qsizetype copied = 0;
     qsizetype pos = text.indexOf(u'<');
     while (pos >= 0) {
-        const QLatin1StringView *tag = nullptr;
-        for (const QLatin1StringView &t : tags)
-            if (nameAt(text, pos + 1, t))
-                tag = &t;
+        const QLatin1StringView *tag = elementAt(text, pos + 1);
         if (!tag) {
             pos = text.indexOf(u'<', pos + 1);
             continue;
@@ -134,14 +152,30 @@ QString dropScriptsAndStyles(const QString &html)
         if (out.isEmpty())
             out.reserve(html.size());
         out += text.sliced(copied, pos - copied);
-        // The element ends after the ">" of its end tag; without one it runs to the end.
-        qsizetype end = text.size();
-        for (qsizetype close = text.indexOf(u"</", pos + 1); close >= 0; close = text.indexOf(u"</", close + 2)) {
-            if (nameAt(text, close + 2, *tag)) {
-                const qsizetype gt = text.indexOf(u'>', close);
-                end = gt < 0 ? text.size() : gt + 1;
+        qsizetype end = elementEnd(pos + 1, *tag);
+        // What stood before the element and what follows it now meet and may spell a new start tag
+        // ("<scr" + "ipt>"): that element goes too, until the seam starts none, so the result holds no
+        // element left to remove. Only the last "<" before the seam can start a name that is new.
+        for (;;) {
+            const qsizetype tail = qMin<qsizetype>(out.size(), 7); // "<" and a name without its end
+            const qsizetype lt = QStringView(out).last(tail).lastIndexOf(u'<');
+            if (lt < 0)
                 break;
-            }
+            const qsizetype at = out.size() - tail + lt;
+            const QStringView part = QStringView(out).sliced(at + 1);
+            const auto begins = [part](QLatin1StringView t) {
+                return part.size() <= t.size() &&
+                       t.first(part.size()).compare(part, Qt::CaseInsensitive) == 0;
+            };
+            if (!std::any_of(std::begin(tags), std::end(tags), begins))
+                break;
+            QString seam = out.sliced(at);
+            seam += text.sliced(end, qMin<qsizetype>(8, text.size() - end));
+            const QLatin1StringView *joined = elementAt(seam, 1);
+            if (!joined)
+                break;
+            out.truncate(at);
+            end = elementEnd(end, *joined);
         }
         copied = end;
         pos = end < text.size() ? text.indexOf(u'<', end) : -1;
