@@ -8,6 +8,8 @@
 #include <QStringDecoder>
 #include <QTextDocument>
 
+#include <optional>
+
 namespace vk
 {
 
@@ -28,6 +30,27 @@ QString normalizeLineEnds(QString text)
         text.replace(u'\r', u'\n');
     }
     return text;
+}
+
+// UTF-16 without a byte-order mark: in the first KB one byte of (nearly) every pair is NUL, the other
+// (nearly) never. A character outside Latin-1 here and there is allowed for; single-byte text has no NULs.
+std::optional<QStringConverter::Encoding> utf16WithoutMark(QByteArrayView data)
+{
+    const qsizetype pairs = qMin<qsizetype>(data.size(), 1024) / 2;
+    if (pairs < 2)
+        return std::nullopt;
+    qsizetype nulFirst = 0, nulSecond = 0;
+    for (qsizetype i = 0; i < pairs; ++i) {
+        nulFirst += data[2 * i] == '\0';
+        nulSecond += data[2 * i + 1] == '\0';
+    }
+    const auto most = [pairs](qsizetype n) { return n * 4 >= pairs * 3; };
+    const auto few = [pairs](qsizetype n) { return n * 8 <= pairs; };
+    if (most(nulSecond) && few(nulFirst))
+        return QStringConverter::Utf16LE;
+    if (most(nulFirst) && few(nulSecond))
+        return QStringConverter::Utf16BE;
+    return std::nullopt;
 }
 
 } // namespace
@@ -54,6 +77,8 @@ QString decodeTextFile(const QByteArray &data)
                              QStringConverter::Flag::Default);
         return normalizeLineEnds(utf16.decode(data.mid(2)));
     }
+    if (const auto utf16 = utf16WithoutMark(data))
+        return normalizeLineEnds(QStringDecoder(*utf16).decode(data));
     QByteArrayView bytes(data);
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes = bytes.sliced(3);

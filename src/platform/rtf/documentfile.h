@@ -21,8 +21,9 @@ bool loadDocumentFile(QTextDocument *doc, const QString &path, DocFileMode mode,
 bool saveDocumentFile(const QTextDocument *doc, const QString &path, DocFileMode mode,
                       QString *error = nullptr, const RtfWriteOptions &opt = {});
 
-// Text of a plain-text file: a UTF-16 or UTF-8 byte-order mark decides; otherwise UTF-8 when the bytes are
-// valid UTF-8, else Windows-1252. Line ends (CR LF, CR) become LF.
+// Text of a plain-text file: a UTF-16 or UTF-8 byte-order mark decides; otherwise UTF-16 when the first KB
+// has a NUL in every second byte, UTF-8 when the bytes are valid UTF-8, else Windows-1252. Line ends (CR LF,
+// CR) become LF.
 QString decodeTextFile(const QByteArray &data);
 
 // Decodes bytes in a single-byte Windows code page (1250..1254, 1257) or Mac Roman (10000); unknown code
