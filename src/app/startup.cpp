@@ -12,7 +12,9 @@
 #include "app/globals.h"
 #include "platform/cmdialog.h"
 #include "platform/icons.h"
+#include "platform/runtimefolder.h"
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace vk
@@ -84,16 +86,31 @@ void setUpApplication()
 
 QString instanceServerName()
 {
-    // Tests run instances of their own beside a user's program.
-    const QString name = qEnvironmentVariable("VORKANO_INSTANCE_NAME");
-    return name.isEmpty() ? QStringLiteral("vorkano-%1").arg(getuid()) : name;
+    // In a folder no other user can enter, so nobody else can listen there first and keep the program
+    // from starting. Tests run instances of their own beside a user's program.
+    QString name = qEnvironmentVariable("VORKANO_INSTANCE_NAME");
+    if (name.isEmpty())
+        name = QStringLiteral("vorkano-instance");
+    if (name.startsWith(u'/'))
+        return name;
+    const QString folder = privateRuntimeFolder();
+    return folder.isEmpty() ? QString() : folder + u'/' + name;
 }
 
 bool activateRunningInstance()
 {
+    const QString name = instanceServerName();
+    if (name.isEmpty())
+        return false;
     QLocalSocket socket;
-    socket.connectToServer(instanceServerName());
+    socket.connectToServer(name);
     if (!socket.waitForConnected(500))
+        return false;
+    // Only an instance of this user counts: no other user's program may make this one end.
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (::getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 ||
+        peer.uid != ::geteuid())
         return false;
     socket.write(kActivate);
     socket.waitForBytesWritten(500);
@@ -115,11 +132,15 @@ int runProgram(int argc, char *argv[])
     if (activateRunningInstance())
         return 0; // the running instance comes to the front; this one shows nothing
 
-    // A socket left by a crashed run would block listening: remove it first.
-    QLocalServer::removeServer(instanceServerName());
+    // A socket left by a crashed run would block listening: remove it first. Without a private folder
+    // the program runs without the single-instance check.
+    const QString serverName = instanceServerName();
     QLocalServer server;
-    server.setSocketOptions(QLocalServer::UserAccessOption);
-    server.listen(instanceServerName());
+    if (!serverName.isEmpty()) {
+        QLocalServer::removeServer(serverName);
+        server.setSocketOptions(QLocalServer::UserAccessOption);
+        server.listen(serverName);
+    }
     QObject::connect(&server, &QLocalServer::newConnection, &server, [&server] {
         while (QLocalSocket *client = server.nextPendingConnection()) {
             QObject::connect(client, &QLocalSocket::readyRead, client, [client] {

@@ -10,10 +10,12 @@ int runProgram(int argc, char *argv[]);
 // Application name, icon and fonts, and window titles exactly as the windows set them.
 void setUpApplication();
 
-// Name of the local socket that tells a running instance to come to the front.
+// Full path of the local socket that tells a running instance to come to the front: in the user's
+// private runtime folder, named "vorkano-instance" or by VORKANO_INSTANCE_NAME (an absolute name is taken
+// as it is). "" when there is no private folder.
 QString instanceServerName();
 
-// Asks a running instance to come to the front. True when one answered.
+// Asks a running instance to come to the front. True when one of this user answered.
 bool activateRunningInstance();
 
 } // namespace vk

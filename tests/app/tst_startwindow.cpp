@@ -179,7 +179,7 @@ void TestStartWindow::secondInstanceEndsWithoutWindow()
     const QString name = QStringLiteral("vorkano-test-%1").arg(QCoreApplication::applicationPid());
     qputenv("VORKANO_INSTANCE_NAME", name.toUtf8());
     QLocalServer server;
-    QVERIFY(server.listen(name));
+    QVERIFY(server.listen(instanceServerName()));
     int activations = 0;
     connect(&server, &QLocalServer::newConnection, this, [&] {
         QLocalSocket *c = server.nextPendingConnection();
@@ -207,8 +207,10 @@ void TestStartWindow::staleSocketDoesNotBlock()
     // A socket file left by a crashed run: the next start must listen anyway and keep running.
     const QString name = QStringLiteral("vorkano-stale-%1").arg(QCoreApplication::applicationPid());
     {
+        qputenv("VORKANO_INSTANCE_NAME", name.toUtf8());
         QLocalServer leftover;
-        QVERIFY(leftover.listen(name));
+        QVERIFY(leftover.listen(instanceServerName()));
+        qunsetenv("VORKANO_INSTANCE_NAME");
         const QString path = leftover.fullServerName();
         leftover.close();
         QFile f(path);
