@@ -19,6 +19,7 @@
 #include "platform/converters.h"
 #include "platform/filelists.h"
 #include "platform/msgbox.h"
+#include "platform/nativenames.h"
 #include "platform/richtextbox.h"
 
 namespace vk
@@ -165,11 +166,16 @@ void Dokumentimport::Datei_oeffnen()
     startImport();
     newDocument();
 
-    const QString path = joinListPath(w->filDatei->Path(), w->filDatei->FileName());
+    const QString listed = joinListPath(w->filDatei->Path(), w->filDatei->FileName());
+    // A name that is not valid UTF-8 is reached through a link that Qt and the converters can open.
+    const ReachablePath reachable(listed);
+    const QString &path = reachable.path();
     const QFileInfo info(path);
     if (!info.exists() || info.isDir()) {
         Aktuell();
-        MsgBox(w, QStringLiteral("Datei ") + path + QStringLiteral(" kann nicht geöffnet werden!"),
+        MsgBox(w,
+               QStringLiteral("Datei ") + displayName(listed) +
+                   QStringLiteral(" kann nicht geöffnet werden!"),
                QMessageBox::Warning, kNotFoundTitle);
         closingSteps(4);
         return;
@@ -225,7 +231,11 @@ void Dokumentimport::Alle_Dateien_oeffnen()
     m_busy = true;
     const BusyGuard guard{this, m_busy};
     startImport();
-    const QString name = dialog.FileName;
+    // The dialog neither lists nor returns names that are not valid UTF-8: such a file is found by the
+    // name as it reads.
+    dialog.FileName = resolveNativeName(dialog.FileName);
+    const ReachablePath reachable(dialog.FileName);
+    const QString &name = reachable.path();
     w->Historie_mit_CMDialog();
     if (name.size() < 6) {
         closingSteps(4);

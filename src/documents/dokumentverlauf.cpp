@@ -8,6 +8,7 @@
 #include "app/globals.h"
 #include "documents/rules/documentrules.h"
 #include "platform/filelists.h"
+#include "platform/nativenames.h"
 #include "platform/settingsstore.h"
 
 namespace vk
@@ -52,7 +53,7 @@ void Dokumentverlauf::showEntries()
         if (!m_list.exists(k))
             continue;
         // The path is shown as it is: an "&" in it is no shortcut mark.
-        QString caption = m_list.path(k);
+        QString caption = displayName(m_list.path(k));
         caption.replace(u'&', QLatin1String("&&"));
         auto *a = new QAction(caption, w->mnuDokumente);
         a->setObjectName(QStringLiteral("mnuPlatz(%1)").arg(k));

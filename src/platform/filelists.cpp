@@ -6,6 +6,7 @@
 #include <QStorageInfo>
 
 #include "platform/icons.h"
+#include "platform/nativenames.h"
 
 namespace vk
 {
@@ -160,23 +161,29 @@ void FileListBox::focusInEvent(QFocusEvent *event)
     emit GotFocus(event->reason());
 }
 
+QListWidgetItem *FileListBox::itemNamed(const QString &name) const
+{
+    for (int row = 0; row < count(); ++row)
+        if (item(row)->data(Qt::UserRole).toString() == name)
+            return item(row);
+    return nullptr;
+}
+
 void FileListBox::setFileName(const QString &path)
 {
     const QFileInfo info(path);
     m_path = info.absolutePath();
     fill();
-    const QList<QListWidgetItem *> hits = findItems(info.fileName(), Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (!hits.isEmpty())
-        setCurrentItem(hits.first());
+    if (QListWidgetItem *hit = itemNamed(info.fileName()))
+        setCurrentItem(hit);
 }
 
 void FileListBox::refresh()
 {
     const QString selected = FileName();
     fill();
-    const QList<QListWidgetItem *> hits = findItems(selected, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (!selected.isEmpty() && !hits.isEmpty())
-        setCurrentItem(hits.first());
+    if (QListWidgetItem *hit = selected.isEmpty() ? nullptr : itemNamed(selected))
+        setCurrentItem(hit);
 }
 
 void FileListBox::setPath(const QString &path)
@@ -196,7 +203,7 @@ void FileListBox::setPattern(const QString &pattern)
 QString FileListBox::FileName() const
 {
     const QListWidgetItem *item = currentItem();
-    return item ? item->text() : QString();
+    return item ? item->data(Qt::UserRole).toString() : QString();
 }
 
 void FileListBox::fill()
@@ -204,12 +211,11 @@ void FileListBox::fill()
     clear();
     if (m_path.isEmpty())
         return;
-    const QStringList filters = m_pattern.split(';', Qt::SkipEmptyParts);
-    QDir dir(m_path);
-    dir.setNameFilters(filters);
-    dir.setFilter(QDir::Files | QDir::Hidden);
-    dir.setSorting(QDir::Name | QDir::IgnoreCase);
-    addItems(dir.entryList());
+    // Listed by their bytes: a name that is not valid UTF-8 is shown with U+FFFD and opened as it is.
+    for (const QString &name : listFiles(m_path, m_pattern.split(';', Qt::SkipEmptyParts))) {
+        auto *item = new QListWidgetItem(displayName(name), this);
+        item->setData(Qt::UserRole, name);
+    }
 }
 
 } // namespace vk

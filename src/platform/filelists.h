@@ -44,7 +44,7 @@ public:
     void setPath(const QString &path);
     QString Pattern() const { return m_pattern; }
     void setPattern(const QString &pattern); // e.g. "*.txt;*.rtf"
-    QString FileName() const;                // the selected file's name, or ""
+    QString FileName() const;                // the selected file's name (see nativenames.h), or ""
     // Points the list at a file: its folder becomes the list's path and the file is selected.
     void setFileName(const QString &path);
     void refresh();
@@ -60,6 +60,7 @@ protected:
 
 private:
     void fill();
+    QListWidgetItem *itemNamed(const QString &name) const;
     QString m_path;
     QString m_pattern = QStringLiteral("*.*");
 };

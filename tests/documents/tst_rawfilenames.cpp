@@ -1,0 +1,155 @@
+// Documents whose file names are not valid UTF-8 (a Latin-1 "Käse.txt" from an old system): the file
+// list shows them, and they open from the list, through the dialog and from the recent documents.
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "app/frmlesen.h"
+#include "documents/dokumentimport.h"
+#include "documents/dokumentverlauf.h"
+#include "platform/cmdialog.h"
+#include "platform/filelists.h"
+#include "platform/nativenames.h"
+#include "platform/richtextbox.h"
+#include "platform/settingsstore.h"
+
+#include "../reading/windowtest.h"
+
+using namespace vk;
+
+namespace
+{
+
+const QString kFixtures = QStringLiteral(SHARED_FIXTURES_DIR);
+const QString kText = QStringLiteral("Alter Käse,\r\nneu gelesen.");
+
+bool writeNative(const QByteArray &path, const QByteArray &data)
+{
+    FILE *f = std::fopen(path.constData(), "wb");
+    if (!f)
+        return false;
+    const bool ok = std::fwrite(data.constData(), 1, size_t(data.size()), f) == size_t(data.size());
+    return std::fclose(f) == 0 && ok;
+}
+
+} // namespace
+
+class TestRawFileNames : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+    void listedAndOpened_data();
+    void listedAndOpened();
+    void openedThroughDialog_data();
+    void openedThroughDialog();
+
+private:
+    WindowTestEnvironment m_env;
+    QList<MsgBoxCall> m_boxes;
+    frmLesen *m_window = nullptr;
+    QTemporaryDir m_dir;
+    QByteArray m_folder; // with a trailing "/"
+};
+
+void TestRawFileNames::initTestCase()
+{
+    m_env.setUp(&m_boxes);
+    QVERIFY(m_dir.isValid());
+    m_folder = QFile::encodeName(m_dir.path()) + '/';
+    QVERIFY(writeNative(m_folder + "K\xe4se.txt", kText.toUtf8()));
+    QFile pdf(kFixtures + "/pdf_standardized_text.pdf");
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    QVERIFY(writeNative(m_folder + "K\xe4se.pdf", pdf.readAll()));
+}
+
+void TestRawFileNames::init()
+{
+    m_boxes.clear();
+    WindowTestEnvironment::resetOptions();
+    DeleteSetting("lastDOC");
+    m_window = new frmLesen(Layout::Maxi);
+    m_window->show();
+}
+
+void TestRawFileNames::cleanup()
+{
+    CommonDialog::setAnswerForTesting([](CommonDialog::Kind, CommonDialog &) { return false; });
+    WindowTestEnvironment::closeWindow(m_window);
+}
+
+void TestRawFileNames::cleanupTestCase()
+{
+    // Qt's own removal skips names that are not UTF-8.
+    std::filesystem::remove_all(m_folder.toStdString());
+}
+
+void TestRawFileNames::listedAndOpened_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("text") << QByteArray("K\xe4se.txt") << kText;
+    QTest::newRow("pdf, through the converter") << QByteArray("K\xe4se.pdf") << QString();
+}
+
+void TestRawFileNames::listedAndOpened()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, expected);
+    FileListBox *list = m_window->filDatei;
+    list->setPattern("*.txt;*.pdf");
+    list->setPath(m_dir.path());
+    const QString shown = displayName(nameFromNative(file));
+    const QList<QListWidgetItem *> rows = list->findItems(shown, Qt::MatchExactly);
+    QCOMPARE(rows.size(), 1);
+    list->setCurrentItem(rows.first());
+    QCOMPARE(nativeFromName(list->FileName()), file);
+
+    m_window->dokumentimport->filDatei_DblClick();
+    QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.value(0).text));
+    const QString text = m_window->txtAnzeige->Text();
+    if (!expected.isEmpty())
+        QCOMPARE(text, expected);
+    else
+        QVERIFY2(text.size() > 20, qPrintable(text));
+    QCOMPARE(nativeFromName(GetSetting("lastDOC", "1")), m_folder + file);
+
+    // From the recent documents the list points at the file again, and it opens the same.
+    list->setPath(QDir::tempPath());
+    m_window->txtAnzeige->setText(QString());
+    m_window->dokumentverlauf->mnuPlatz_Click(1);
+    QCOMPARE(nativeFromName(list->FileName()), file);
+    m_window->Datei_oeffnen();
+    QCOMPARE(m_window->txtAnzeige->Text(), text);
+}
+
+void TestRawFileNames::openedThroughDialog_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("the name as it reads") << "Käse.txt";
+    QTest::newRow("the name as shown") << QString("K") + QChar::ReplacementCharacter + "se.txt";
+}
+
+void TestRawFileNames::openedThroughDialog()
+{
+    QFETCH(QString, typed);
+    const QString asked = m_dir.filePath(typed);
+    CommonDialog::setAnswerForTesting([asked](CommonDialog::Kind, CommonDialog &d) {
+        d.FileName = asked;
+        return true;
+    });
+    m_window->Alle_Dateien_oeffnen();
+    QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.value(0).text));
+    QCOMPARE(m_window->txtAnzeige->Text(), kText);
+    QCOMPARE(nativeFromName(m_window->filDatei->FileName()), QByteArray("K\xe4se.txt"));
+    QCOMPARE(nativeFromName(GetSetting("lastDOC", "1")), m_folder + "K\xe4se.txt");
+}
+
+QTEST_MAIN(TestRawFileNames)
+#include "tst_rawfilenames.moc"
