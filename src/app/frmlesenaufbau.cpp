@@ -14,6 +14,7 @@
 #include "platform/filelists.h"
 #include "platform/icons.h"
 #include "platform/richtextbox.h"
+#include "reading/selectionhold.h"
 #include "reading/sprachen.h"
 
 namespace vk
@@ -130,9 +131,12 @@ void frmLesen::buildControls()
         Markierter_Text = txtAnzeige->SelText();
     });
     // The move event comes before the field has updated its selection; every selection change
-    // (mouse, keyboard, select all) refreshes the buffer once the field has it.
-    connect(txtAnzeige, &QTextEdit::selectionChanged, this,
-            [this] { Markierter_Text = txtAnzeige->SelText(); });
+    // (mouse, keyboard, select all) refreshes the buffer once the field has it. The selections that
+    // reading modes and stops make are not the user's and leave the buffer alone.
+    connect(txtAnzeige, &QTextEdit::selectionChanged, this, [this] {
+        if (!ProgramSelection::active())
+            Markierter_Text = txtAnzeige->SelText();
+    });
 
     dirVerzeichnis = new DirListBox(central);
     dirVerzeichnis->setGeometry(m_spec.dirVerzeichnis);

@@ -6,6 +6,7 @@
 #include "app/frmlesen.h"
 #include "platform/richtextbox.h"
 #include "reading/countdown.h"
+#include "reading/selectionhold.h"
 #include "reading/skiperrors.h"
 #include "reading/text/paragraphs.h"
 #include "reading/text/textutil.h"
@@ -39,6 +40,7 @@ bool Absatzlesen::isReading() const
 void Absatzlesen::setCaret(qsizetype pos)
 {
     // Reading may keep a position one beyond the end of the text; the field limits the caret.
+    const ProgramSelection hold;
     RichTextBox *t = w->txtAnzeige;
     int limited = int(std::clamp<qsizetype>(pos, 0, std::numeric_limits<int>::max() - 1));
     // A paragraph begins with the LF of the line break before it; the caret cannot stand between CR
@@ -94,6 +96,7 @@ void Absatzlesen::cmdSplit_Click()
 
 void Absatzlesen::SplitAbsatz()
 {
+    const ProgramSelection hold;
     skipOnError([&] {
         const int caret = w->txtAnzeige->SelStart();
         const QString text = w->txtAnzeige->Text();

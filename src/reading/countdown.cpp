@@ -11,6 +11,7 @@
 #include "platform/agent/agentcharacter.h"
 #include "platform/msgbox.h"
 #include "platform/richtextbox.h"
+#include "reading/selectionhold.h"
 #include "reading/skiperrors.h"
 #include "reading/text/clipboardtext.h"
 #include "reading/text/paragraphs.h"
@@ -111,6 +112,7 @@ void Countdownlesen::mnuCountdownlesefunktion_Click()
 
 void Countdownlesen::cmdTextweglesen_Click()
 {
+    const ProgramSelection hold;
     w->txtAnzeige->setSelLength(0);
     w->cmdRedim_Click();
     Textweglesen_aktiv = true;
@@ -119,6 +121,7 @@ void Countdownlesen::cmdTextweglesen_Click()
 
 void Countdownlesen::cmdText_LEERLESEN_Click()
 {
+    const ProgramSelection hold;
     RichTextBox *t = w->txtAnzeige;
     if (!Textweglesen_aktiv) {
         w->Text1.clear();
@@ -182,6 +185,7 @@ void Countdownlesen::Countdown_Stop()
 {
     if (!Textweglesen_aktiv)
         return;
+    const ProgramSelection hold;
     RichTextBox *t = w->txtAnzeige;
     t->setEnabled(true);
     t->setSelLength(0);

@@ -14,6 +14,7 @@
 #include "platform/richtextbox.h"
 #include "reading/absatzlesen.h"
 #include "reading/readingclock.h"
+#include "reading/selectionhold.h"
 #include "reading/skiperrors.h"
 #include "reading/text/sentences.h"
 #include "reading/voices.h"
@@ -116,6 +117,7 @@ void Satzlesen::chkDauerlesen_Click()
     // sentence before its speech has begun. The flag is still off here, so this change reads nothing.
     m_clock->setLabel(QStringLiteral("0"));
     m_clock->setEnabled(true);
+    const ProgramSelection hold;
     RichTextBox *f = w->txtAnzeige;
     Satzende_Pos = f->SelStart();
     Satz_lesen();
@@ -140,6 +142,7 @@ void Satzlesen::cmdDauerlesen_Click()
         markSpoken(false); // ended by a reset that left the timer running
         return;
     }
+    const ProgramSelection hold;
     RichTextBox *f = w->txtAnzeige;
     Satzende_Pos = f->SelStart();
     m_stepping = true;
@@ -316,6 +319,7 @@ void Satzlesen::mouseDown(Qt::MouseButton button)
         skipOnError([&] { w->Cursor_Peedy(); });
         Wort_per_Klick = true; // the Click that follows reads the word at the caret
     } else if (button == Qt::MiddleButton) {
+        const ProgramSelection hold;
         skipOnError([&] { Satzende_Pos = f->SelStart(); });
         skipOnError([&] { Satz_lesen(); });
         skipOnError([&] { f->setSelStart(int(Satzende_Pos)); });

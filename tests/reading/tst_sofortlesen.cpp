@@ -33,6 +33,8 @@ private slots:
     void openingReadsOnlyItsNotice();
     void copyReadAfterOneSecond();
     void burstReadOnce();
+    void copyDuringReadingIsRead_data();
+    void copyDuringReadingIsRead();
     void uncheckedNotReadUntilLesen();
     void nothingToSayLeavesSpeechAlone_data();
     void nothingToSayLeavesSpeechAlone();
@@ -143,6 +145,53 @@ void TestSofortlesen::burstReadOnce()
     QCOMPARE(m_peedy.spoken().first(), QStringLiteral("Kopie 50"));
     QTest::qWait(1500);
     QCOMPARE(m_peedy.spoken().size(), 1);
+}
+
+void TestSofortlesen::copyDuringReadingIsRead_data()
+{
+    QTest::addColumn<QString>("mode");  // what runs when the copy is made
+    QTest::addColumn<bool>("viaLesen"); // read through "&Lesen" instead of the timer
+    QTest::newRow("countdown F7") << "mnuCountdownlesefunktion" << false;
+    QTest::newRow("countdown F7, Lesen") << "mnuCountdownlesefunktion" << true;
+    QTest::newRow("sentences F2") << "mnuDauerlesefunktion" << false;
+    QTest::newRow("paragraphs F12") << "mnuVorlesen(8)" << false;
+    QTest::newRow("a selection, nothing read") << "" << false;
+}
+
+void TestSofortlesen::copyDuringReadingIsRead()
+{
+    QFETCH(QString, mode);
+    QFETCH(bool, viaLesen);
+    frmSofortlesen *f = open();
+    QVERIFY(f);
+    RichTextBox *field = m_window->txtAnzeige;
+    field->setText(QStringLiteral("Der erste Absatz ist lang genug, dass er eine Weile dauert.\r\n"
+                                  "Der zweite Absatz.\r\nDer dritte Absatz."));
+    field->setSelStart(0);
+    if (mode.isEmpty()) {
+        // The user's own selection: the copy is read, not the selection.
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_End, Qt::ShiftModifier);
+        QVERIFY(!Markierter_Text.isEmpty());
+    } else {
+        m_window->menuItem(mode)->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_peedy.spoken().isEmpty(), 10000);
+        QVERIFY(m_window->peedy->isSpeaking());
+    }
+    const qsizetype before = m_peedy.spoken().size();
+    if (viaLesen) {
+        f->mnuLies_sofort->trigger(); // unchecked: the copy waits for "&Lesen"
+        copy(QStringLiteral("Ein kopierter Satz."));
+        f->mnuLesen->trigger();
+    } else {
+        copy(QStringLiteral("Ein kopierter Satz."));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(m_peedy.spoken().size(), before + 1, 10000);
+    QCOMPARE(m_peedy.spoken().last(), QStringLiteral("Ein kopierter Satz."));
+    // The copy ended the reading mode; nothing else follows it.
+    QTest::qWait(600);
+    QCOMPARE(m_peedy.spoken().size(), before + 1);
+    QVERIFY(Markierter_Text.isEmpty());
 }
 
 void TestSofortlesen::uncheckedNotReadUntilLesen()
