@@ -97,6 +97,8 @@ void frmLesen::installCommands()
 
     // Toolbar keys of the edit commands.
     registerToolbarCommand("Neu", [this] {
+        // A new text: the first word typed is echoed even where the last one stood.
+        Dokumentreset();
         txtAnzeige->setText(QString());
         lblWorte->setText(QStringLiteral("Worte"));
         lblLesezeit->setText(QStringLiteral("? min"));

@@ -47,6 +47,7 @@ private slots:
     void layoutDifferences_data();
     void layoutDifferences();
     void dokumentresetReadsSameWordAgain();
+    void firstWordAfterNeuEchoed();
 
 private:
     frmLesen *makeWindow(Layout layout = Layout::Maxi);
@@ -427,6 +428,25 @@ void TestSatzlesen::dokumentresetReadsSameWordAgain()
     QCOMPARE(s->Letzte_Wortposition, 0.0);
     s->Wort_lesen();
     QCOMPARE(s->Getippte_Zeile, QStringLiteral(" Wort Wort"));
+}
+
+void TestSatzlesen::firstWordAfterNeuEchoed()
+{
+    frmLesen *w = makeWindow();
+    RichTextBox *f = w->txtAnzeige;
+    f->setFocus();
+    Spoken spoken;
+    spoken.watch(w->peedy);
+    QTest::keyClicks(f, QStringLiteral("Hallo"));
+    QTest::keyClick(f, Qt::Key_Space, Qt::NoModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(spoken.texts, QStringList{QStringLiteral("Hallo")}, 20000);
+    w->toolbarButton("Neu")->trigger();
+    QCOMPARE(f->Text(), QString());
+    // The same word at the same place in the new text.
+    QTest::keyClicks(f, QStringLiteral("Hallo"));
+    QTest::keyClick(f, Qt::Key_Space, Qt::NoModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(spoken.texts.size(), 2, 20000);
+    QCOMPARE(spoken.texts.last(), QStringLiteral("Hallo"));
 }
 
 QTEST_MAIN(TestSatzlesen)
