@@ -73,12 +73,25 @@ private slots:
             << u"\\spd=115\\Und keine \\emp\\ Angst!     "_qs << u"Und keine  Angst!     "_qs
             << QStringList{u"[Und keine  ]@0 spd=115"_qs, u"[Angst!]@11 spd=115 emp"_qs,
                            u"[     ]@17 spd=115"_qs};
-        QTest::newRow("emphasis after a word") << u"guten\\emp\\Morgen."_qs << u"gutenMorgen."_qs
-                                               << QStringList{u"[guten]@0"_qs, u"[Morgen.]@5 emp"_qs};
+        QTest::newRow("emphasis after a word") << u"guten\\emp\\Morgen."_qs << u"guten Morgen."_qs
+                                               << QStringList{u"[guten ]@0"_qs, u"[Morgen.]@6 emp"_qs};
+        QTest::newRow("greeting") << u"Einen wunderschönen guten\\emp\\Morgen."_qs
+                                  << u"Einen wunderschönen guten Morgen."_qs
+                                  << QStringList{u"[Einen wunderschönen guten ]@0"_qs,
+                                                 u"[Morgen.]@26 emp"_qs};
+        QTest::newRow("speed between two words") << u"eins\\spd=200\\zwei"_qs << u"eins zwei"_qs
+                                                 << QStringList{u"[eins]@0"_qs, u"[ zwei]@4 spd=200"_qs};
+        QTest::newRow("dropped tag between two words")
+            << u"eins\\pit=x\\zwei"_qs << u"eins zwei"_qs << QStringList{u"[eins zwei]@0"_qs};
+        QTest::newRow("two tags between two words")
+            << u"eins\\spd=200\\\\emp\\zwei"_qs << u"eins zwei"_qs
+            << QStringList{u"[eins]@0"_qs, u"[ ]@4 spd=200"_qs, u"[zwei]@5 spd=200 emp"_qs};
+        QTest::newRow("tag before a blank adds none")
+            << u"eins\\emp\\ zwei"_qs << u"eins zwei"_qs << QStringList{u"[eins ]@0"_qs, u"[zwei]@5 emp"_qs};
         QTest::newRow("emphasis at the end")
             << u"Ende\\emp\\"_qs << u"Ende"_qs << QStringList{u"[Ende]@0"_qs};
-        QTest::newRow("tag inside the stressed word")
-            << u"\\emp\\Wo\\spd=200\\rt weiter"_qs << u"Wort weiter"_qs
+        QTest::newRow("tag behind the stressed word")
+            << u"\\emp\\Wort\\spd=200\\weiter"_qs << u"Wort weiter"_qs
             << QStringList{u"[Wort]@0 emp"_qs, u"[ weiter]@4 spd=200"_qs};
 
         QTest::newRow("empty pitch") << u"\\pit=\\Text"_qs << u"Text"_qs << QStringList{u"[Text]@0"_qs};

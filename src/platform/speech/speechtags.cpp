@@ -130,6 +130,7 @@ ParsedSpeech parseSpeechTags(const QString &taggedText)
     SpeechSegment current;
     bool emphasisPending = false;
     bool inEmphasisWord = false;
+    bool blankPending = false; // a tag right after a word: the next word is a word of its own
 
     auto flush = [&] {
         if (!current.text.isEmpty())
@@ -146,6 +147,8 @@ ParsedSpeech parseSpeechTags(const QString &taggedText)
             const TagResult tag = readTag(taggedText, i, state);
             if (tag.kind != TagKind::NotATag) {
                 i += tag.length;
+                if (!out.displayText.isEmpty() && !out.displayText.back().isSpace())
+                    blankPending = true;
                 if (tag.kind == TagKind::Applied) {
                     if (tag.emphasis) {
                         emphasisPending = true;
@@ -157,6 +160,19 @@ ParsedSpeech parseSpeechTags(const QString &taggedText)
                     }
                 }
                 continue;
+            }
+        }
+        if (blankPending) {
+            // "guten\emp\Morgen." reads and shows "guten Morgen.": a tag between two words
+            // separates them, as a blank would.
+            blankPending = false;
+            if (!c.isSpace()) {
+                if (inEmphasisWord) {
+                    flush();
+                    inEmphasisWord = false;
+                }
+                current.text += u' ';
+                out.displayText += u' ';
             }
         }
         if (!emphasisPending && !inEmphasisWord && c != u'\\') {

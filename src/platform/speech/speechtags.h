@@ -5,6 +5,9 @@
 // \Chr="Normal|Monotone|Whisper"\, \Ctx="Address|Email|Unknown"\, \emp\ (stress on the next word).
 // Tag names and quoted values are matched case-insensitively; values may also stand without quotes.
 //
+// A tag between two words ("guten\emp\Morgen.") separates them as a blank does, in the display text and
+// in what is spoken.
+//
 // Rules for text that is not a clean tag:
 // - A backslash that does not start one of these six tag names is ordinary text and stays, with what
 //   follows it ("C:\Daten\Brief.txt", "\foo\", a lone "\"): such text cannot be told from a path.
