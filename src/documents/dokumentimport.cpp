@@ -307,7 +307,7 @@ bool Dokumentimport::importWord(const QString &path, bool listImport)
                 failure = QStringLiteral("Das Programm \"antiword\" konnte nicht gestartet werden.");
             else if (!run.finished || run.exitCode != 0)
                 failure = QStringLiteral("Die Word-Datei konnte nicht umgewandelt werden: ") +
-                          wordConverterReason(QString::fromLocal8Bit(run.errors));
+                          wordConverterReason(QString::fromUtf8(run.errors), run.finished);
             else
                 setFieldText(QString::fromUtf8(run.output));
         }

@@ -37,6 +37,11 @@ ProcessRun Ausfuehren_und_warten(const QString &program, const QStringList &argu
     ProcessRun run;
     QProcess process;
     process.setStandardInputFile(QProcess::nullDevice());
+    // The converters need a UTF-8 locale and refuse to run when the user's names one that is not
+    // installed (antiword: "Can't set the UTF-8 locale!"); C.UTF-8 is always there.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    process.setProcessEnvironment(environment);
     QEventLoop loop;
     QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
     QObject::connect(&process, &QProcess::errorOccurred, &loop, [&loop, &process](QProcess::ProcessError e) {

@@ -19,8 +19,8 @@ struct ProcessRun {
     QByteArray errors; // standard error
 };
 
-// Starts `program` with `arguments`, input from the null device, and returns when it has ended; events
-// are processed meanwhile. A program still running after `limitMs` is killed.
+// Starts `program` with `arguments`, input from the null device and the locale C.UTF-8, and returns when
+// it has ended; events are processed meanwhile. A program still running after `limitMs` is killed.
 ProcessRun Ausfuehren_und_warten(const QString &program, const QStringList &arguments,
                                  int limitMs = 5 * 60 * 1000);
 

@@ -289,7 +289,21 @@ void TestDocumentRules::wordConverterReason_data()
     QTest::newRow("cannot open") << "I can't open '/x.doc' for reading" << "Die Datei kann nicht geöffnet werden.";
     QTest::newRow("old version") << "This version of Word is not supported"
                                  << "Diese Art von Word-Dokument wird nicht unterstützt.";
-    QTest::newRow("unknown") << "" << "Die Datei ist beschädigt oder hat ein unbekanntes Format.";
+    QTest::newRow("damaged") << "The Big Block Depot is damaged\n"
+                             << "Die Datei ist beschädigt.";
+    // The converter's own failures are not blamed on the file.
+    QTest::newRow("locale missing")
+        << "I can't find the name of your HOME directory\n"
+           "Can't set the UTF-8 locale! Check LANG, LC_CTYPE, LC_ALL.\n"
+        << "Das Programm \"antiword\" findet keine UTF-8-Spracheinstellung (Locale) auf diesem System.";
+    QTest::newRow("mapping file missing") << "I can't open your mapping file (UTF-8.txt)\n"
+                                             "It is not in '/root/.antiword' nor in '/usr/share/antiword'."
+                                          << "Dem Programm \"antiword\" fehlt seine Zeichentabelle "
+                                             "\"UTF-8.txt\"; es ist unvollständig installiert.";
+    QTest::newRow("no reason") << "I can't find the name of your HOME directory\n"
+                               << "Das Programm \"antiword\" hat ohne Angabe eines Grundes abgebrochen.";
+    QTest::newRow("other complaint") << "\nSomething odd happened\nmore\n"
+                                     << "Das Programm \"antiword\" meldet: \"Something odd happened\"";
 }
 
 // The converter complains in English; the message names the reason in German, without the English.
@@ -298,6 +312,9 @@ void TestDocumentRules::wordConverterReason()
     QFETCH(QString, errors);
     QFETCH(QString, reason);
     QCOMPARE(vk::wordConverterReason(errors), reason);
+    // Killed after the time limit or crashed: the converter, whatever it wrote.
+    QCOMPARE(vk::wordConverterReason(errors, false),
+             QStringLiteral("Das Programm \"antiword\" ist abgestürzt oder hat zu lange gebraucht."));
 }
 
 QTEST_GUILESS_MAIN(TestDocumentRules)

@@ -49,6 +49,8 @@ private slots:
     void brokenPdfSaysEncrypted();
     void converterMissing();
     void wordWithoutConverter();
+    void wordConverterTrouble_data();
+    void wordConverterTrouble();
     void deletedFile();
     void enterAndDoubleClick();
     void otherEndingLoadsNothing();
@@ -292,6 +294,59 @@ void TestDokumentimport::wordWithoutConverter()
     Word_vorhanden = was;
     QVERIFY(m_boxes.isEmpty());
     QVERIFY(m_window->txtAnzeige->Text().isEmpty());
+}
+
+void TestDokumentimport::wordConverterTrouble_data()
+{
+    QTest::addColumn<QString>("trouble");
+    QTest::addColumn<QString>("message"); // part of the message, "" for none
+    // The user's locale names one that is not installed: antiword alone would refuse to run.
+    QTest::newRow("locale not installed") << "locale"
+                                          << "";
+    QTest::newRow("converter fails on its own")
+        << "converter"
+        << "Das Programm \"antiword\" findet keine UTF-8-Spracheinstellung";
+}
+
+void TestDokumentimport::wordConverterTrouble()
+{
+    QFETCH(QString, trouble);
+    QFETCH(QString, message);
+    if (antiwordProgram().isEmpty())
+        QSKIP("antiword is not installed");
+    const QByteArray oldLang = qgetenv("LANG"), oldAll = qgetenv("LC_ALL");
+    const auto restore = qScopeGuard([&] {
+        qputenv("LANG", oldLang);
+        if (oldAll.isNull())
+            qunsetenv("LC_ALL");
+        else
+            qputenv("LC_ALL", oldAll);
+    });
+    QTemporaryDir dir;
+    if (trouble == "locale") {
+        qputenv("LANG", "xx_XX.UTF-8");
+        qputenv("LC_ALL", "xx_XX.UTF-8");
+    } else {
+        // A converter that fails as antiword does without a usable locale.
+        const QString fake = dir.filePath("antiword");
+        writeFile(
+            fake,
+            "#!/bin/sh\necho \"Can't set the UTF-8 locale! Check LANG, LC_CTYPE, LC_ALL.\" >&2\nexit 1\n");
+        QVERIFY(QFile::setPermissions(fake, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        setConverterLookupForTesting([fake](const QString &) { return fake; });
+    }
+    makeWindow();
+    openFromList(kFixtures + "/doc_german.doc");
+    if (message.isEmpty()) {
+        QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.value(0).text));
+        QVERIFY2(m_window->txtAnzeige->Text().contains("Größe über Äpfel"),
+                 qPrintable(m_window->txtAnzeige->Text()));
+        return;
+    }
+    QVERIFY(!m_boxes.isEmpty());
+    QVERIFY2(m_boxes.first().text.contains(message), qPrintable(m_boxes.first().text));
+    for (const MsgBoxCall &box : std::as_const(m_boxes))
+        QVERIFY2(!box.text.contains("beschädigt"), qPrintable(box.text));
 }
 
 void TestDokumentimport::deletedFile()

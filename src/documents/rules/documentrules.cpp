@@ -203,11 +203,20 @@ QString unreadableReason(const QString &path, qint64 maxBytes)
     return QString();
 }
 
-QString wordConverterReason(const QString &converterErrors)
+QString wordConverterReason(const QString &converterErrors, bool finished)
 {
+    if (!finished)
+        return QStringLiteral("Das Programm \"antiword\" ist abgestürzt oder hat zu lange gebraucht.");
     const auto says = [&converterErrors](const char *text) {
         return converterErrors.contains(QLatin1String(text), Qt::CaseInsensitive);
     };
+    // The converter's own trouble first: it says nothing about the file then.
+    if (says("locale"))
+        return QStringLiteral(
+            "Das Programm \"antiword\" findet keine UTF-8-Spracheinstellung (Locale) auf diesem System.");
+    if (says("mapping file"))
+        return QStringLiteral("Dem Programm \"antiword\" fehlt seine Zeichentabelle \"UTF-8.txt\"; es ist "
+                              "unvollständig installiert.");
     if (says("docx") || says("OpenDocument"))
         return QStringLiteral("Die Datei ist kein Word-Dokument im alten Format (.doc), sondern ein neueres (.docx).");
     if (says("Rich Text Format"))
@@ -220,7 +229,18 @@ QString wordConverterReason(const QString &converterErrors)
         return QStringLiteral("Die Datei kann nicht geöffnet werden.");
     if (says("not supported"))
         return QStringLiteral("Diese Art von Word-Dokument wird nicht unterstützt.");
-    return QStringLiteral("Die Datei ist beschädigt oder hat ein unbekanntes Format.");
+    if (says("damaged") || says("corrupt"))
+        return QStringLiteral("Die Datei ist beschädigt.");
+    // Anything else is passed on as the converter said it, without its note about a missing home folder.
+    QStringList lines;
+    for (const QString &line : converterErrors.split(u'\n', Qt::SkipEmptyParts)) {
+        const QString l = line.trimmed();
+        if (!l.isEmpty() && !l.contains(QLatin1String("HOME directory"), Qt::CaseInsensitive))
+            lines << l;
+    }
+    if (lines.isEmpty())
+        return QStringLiteral("Das Programm \"antiword\" hat ohne Angabe eines Grundes abgebrochen.");
+    return QStringLiteral("Das Programm \"antiword\" meldet: \"%1\"").arg(lines.first());
 }
 
 } // namespace vk

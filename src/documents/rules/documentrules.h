@@ -40,8 +40,10 @@ QString cleanPdfText(const QString &converterText);
 QString dropScriptsAndStyles(const QString &html);
 
 // Why the Word converter failed, from its complaint on the error channel, as a German sentence: the
-// complaint itself is English.
-QString wordConverterReason(const QString &converterErrors);
+// complaint itself is English. The file is blamed only when the converter says what is wrong with it; a
+// converter that ended abnormally (`finished` false), could not work or gave no reason is named as the
+// one that failed.
+QString wordConverterReason(const QString &converterErrors, bool finished = true);
 
 // Files larger than this are not opened.
 constexpr qint64 kMaxDocumentBytes = 512LL * 1024 * 1024;
