@@ -102,7 +102,7 @@ DirListBox::DirListBox(QWidget *parent) : QListWidget(parent)
 void DirListBox::setPath(const QString &path)
 {
     const QString clean = QDir::cleanPath(QDir(path).absolutePath());
-    if (!QFileInfo(clean).isDir() || clean == m_path)
+    if (!isFolder(clean) || clean == m_path)
         return;
     m_path = clean;
     fill();
@@ -114,27 +114,30 @@ void DirListBox::fill()
     clear();
     const QIcon open = folderIcon(true);
     const QIcon closed = folderIcon(false);
-    // The chain of parent folders, then the folders inside the current one, indented like a tree.
+    // The chain of parent folders, then the folders inside the current one, indented like a tree. The
+    // path is walked as text and listed by its bytes, so folders whose names are not valid UTF-8 show
+    // (with U+FFFD) and open too.
     QStringList chain;
-    for (QDir d(m_path);;) {
-        chain.prepend(d.absolutePath());
-        if (d.isRoot() || !d.cdUp())
+    for (QString p = m_path;;) {
+        chain.prepend(p);
+        const qsizetype slash = p.lastIndexOf(u'/');
+        if (p == QLatin1String("/") || slash < 0)
             break;
+        p = slash == 0 ? QStringLiteral("/") : p.left(slash);
     }
     int depth = 0;
     for (const QString &p : chain) {
-        const QString name = p == "/" ? QStringLiteral("/") : QFileInfo(p).fileName();
+        const QString name = p == "/" ? QStringLiteral("/") : displayName(p.mid(p.lastIndexOf(u'/') + 1));
         auto *item = new QListWidgetItem(open, QString(depth * 2, ' ') + name, this);
         item->setData(Qt::UserRole, p);
         item->setSizeHint(rowSize(this));
         ++depth;
     }
     setCurrentRow(count() - 1);
-    const QStringList subs =
-        QDir(m_path).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
-    for (const QString &s : subs) {
-        auto *item = new QListWidgetItem(closed, QString(depth * 2, ' ') + s, this);
-        item->setData(Qt::UserRole, QDir(m_path).filePath(s));
+    const QString parent = m_path.endsWith(u'/') ? m_path : m_path + u'/';
+    for (const QString &s : listFolders(m_path)) {
+        auto *item = new QListWidgetItem(closed, QString(depth * 2, ' ') + displayName(s), this);
+        item->setData(Qt::UserRole, parent + s);
         item->setSizeHint(rowSize(this));
     }
 }

@@ -85,6 +85,20 @@ QByteArray joined(QByteArray folder, const QByteArray &name)
     return folder + name;
 }
 
+void sortByName(QStringList &names)
+{
+    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+        const int c = a.compare(b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+    });
+}
+
+bool isFolder(const QByteArray &native)
+{
+    struct stat st = {};
+    return ::stat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 } // namespace
 
 QString nameFromNative(QByteArrayView bytes)
@@ -164,11 +178,24 @@ QStringList listFiles(const QString &folder, const QStringList &patterns)
         if (S_ISLNK(st.st_mode) ? ::stat(full.constData(), &st) == 0 && !S_ISDIR(st.st_mode) : S_ISREG(st.st_mode))
             out << name;
     }
-    std::sort(out.begin(), out.end(), [](const QString &a, const QString &b) {
-        const int c = a.compare(b, Qt::CaseInsensitive);
-        return c != 0 ? c < 0 : a < b;
-    });
+    sortByName(out);
     return out;
+}
+
+QStringList listFolders(const QString &folder)
+{
+    const QByteArray native = nativeFromName(folder);
+    QStringList out;
+    for (const QByteArray &entry : entries(native))
+        if (!entry.startsWith('.') && isFolder(joined(native, entry)))
+            out << nameFromNative(entry);
+    sortByName(out);
+    return out;
+}
+
+bool isFolder(const QString &path)
+{
+    return !path.isEmpty() && isFolder(nativeFromName(path));
 }
 
 QString resolveNativeName(const QString &path)

@@ -33,6 +33,14 @@ QString displayName(QStringView name);
 // UTF-8 are listed too.
 QStringList listFiles(const QString &folder, const QStringList &patterns);
 
+// Names of the folders in `folder` as QDir::Dirs | QDir::NoDotAndDotDot lists them (folders and links
+// to folders, hidden ones left out), sorted by name whatever the case; names that are not valid UTF-8
+// included.
+QStringList listFolders(const QString &folder);
+
+// True when `path` (see nameFromNative) is a folder or a link to one.
+bool isFolder(const QString &path);
+
 // `path` when a file is there; otherwise the file of its folder whose name is not valid UTF-8 but reads
 // as the given name, with its bytes shown as U+FFFD or read as Windows-1252 ("Käse.txt" for the bytes
 // "K\xE4se.txt"), when exactly one does; otherwise `path` unchanged.

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <sys/stat.h>
 
 #include "app/frmlesen.h"
 #include "documents/dokumentimport.h"
@@ -49,6 +50,7 @@ private slots:
     void listedAndOpened();
     void openedThroughDialog_data();
     void openedThroughDialog();
+    void folderNotUtf8();
 
 private:
     WindowTestEnvironment m_env;
@@ -67,6 +69,8 @@ void TestRawFileNames::initTestCase()
     QFile pdf(kFixtures + "/pdf_standardized_text.pdf");
     QVERIFY(pdf.open(QIODevice::ReadOnly));
     QVERIFY(writeNative(m_folder + "K\xe4se.pdf", pdf.readAll()));
+    QVERIFY(::mkdir((m_folder + "Alt\xfc").constData(), 0700) == 0);
+    QVERIFY(writeNative(m_folder + "Alt\xfc/Brief.txt", "Aus dem alten Ordner."));
 }
 
 void TestRawFileNames::init()
@@ -149,6 +153,26 @@ void TestRawFileNames::openedThroughDialog()
     QCOMPARE(m_window->txtAnzeige->Text(), kText);
     QCOMPARE(nativeFromName(m_window->filDatei->FileName()), QByteArray("K\xe4se.txt"));
     QCOMPARE(nativeFromName(GetSetting("lastDOC", "1")), m_folder + "K\xe4se.txt");
+}
+
+void TestRawFileNames::folderNotUtf8()
+{
+    // The folder list shows the folder, goes into it, and the file list lists and opens what is there.
+    DirListBox *folders = m_window->dirVerzeichnis;
+    folders->setPath(m_dir.path());
+    const QList<QListWidgetItem *> rows = folders->findItems(QString("Alt") + QChar::ReplacementCharacter,
+                                                             Qt::MatchEndsWith);
+    QCOMPARE(rows.size(), 1);
+    emit folders->itemActivated(rows.first());
+    QCOMPARE(nativeFromName(folders->Path()), m_folder + "Alt\xfc");
+    QCOMPARE(folders->currentItem()->text().trimmed(), QString("Alt") + QChar::ReplacementCharacter);
+    FileListBox *files = m_window->filDatei;
+    QCOMPARE(files->Path(), folders->Path());
+    QCOMPARE(files->count(), 1);
+    files->setCurrentRow(0);
+    m_window->Datei_oeffnen();
+    QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.value(0).text));
+    QCOMPARE(m_window->txtAnzeige->Text(), QString("Aus dem alten Ordner."));
 }
 
 QTEST_MAIN(TestRawFileNames)

@@ -113,10 +113,16 @@ void TestNativeNames::listsEveryName()
     QCOMPARE(listFiles(dir.path(), {"*.txt"}), (QStringList{".versteckt.txt", QString("K") + kRawE4 + "se.txt",
                                                             "null.txt", "ok.TXT", "verweis.txt"}));
     QCOMPARE(listFiles(dir.path(), {"*.png", "k*"}), (QStringList{"bild.png", QString("K") + kRawE4 + "se.txt"}));
-    // A folder whose own name is not UTF-8.
+    // A folder whose own name is not UTF-8, and the folders as QDir::Dirs lists them: links to folders
+    // too, hidden ones not.
     QVERIFY(::mkdir((folder + "alt\xfc").constData(), 0700) == 0);
+    QVERIFY(::mkdir((folder + ".versteckt").constData(), 0700) == 0);
     QVERIFY(writeNative(folder + "alt\xfc/Brief.txt", "x"));
-    QCOMPARE(listFiles(nameFromNative(folder + "alt\xfc"), {"*.*"}), QStringList{"Brief.txt"});
+    const QString odd = nameFromNative(folder + "alt\xfc");
+    QCOMPARE(listFiles(odd, {"*.*"}), QStringList{"Brief.txt"});
+    QVERIFY(isFolder(odd));
+    QVERIFY(!isFolder(odd + "/Brief.txt"));
+    QCOMPARE(listFolders(dir.path()), (QStringList{QString("alt") + QChar(0xDCFC), "hier.txt", "ordner.txt"}));
 }
 
 void TestNativeNames::resolvesNameAsItReads_data()
