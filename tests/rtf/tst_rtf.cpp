@@ -443,9 +443,17 @@ void TestRtf::malformed_data()
     QTest::newRow("long control word")
         << (QByteArray("{\\rtf1 a\\") + QByteArray(100000, 'x') + QByteArray(" b}")) << true
         << QStringLiteral("ab");
+    // Beyond the nesting limit groups are read as part of the deepest one: no text is lost.
     QTest::newRow("deep nesting") << (QByteArray("{\\rtf1 ") + QByteArray(200000, '{') + "x" +
                                       QByteArray(200000, '}') + "y}")
-                                  << true << QStringLiteral("y");
+                                  << true << QStringLiteral("xy");
+    QTest::newRow("escaped closing braces past the limit")
+        << (QByteArray("{\\rtf1 ") + QByteArray("{\\b w\\} ").repeated(1500) + "Ende}") << true
+        << (QStringLiteral("w} ").repeated(1500) + QStringLiteral("Ende"));
+    QTest::newRow("skipped destination past the limit ends with its group")
+        << (QByteArray("{\\rtf1 ") + QByteArray(1100, '{') + "a{\\*\\foo geheim}b{\\v versteckt}c" +
+            QByteArray(1100, '}') + "d}")
+        << true << QStringLiteral("abcd");
     QTest::newRow("undefined font and colour")
         << QByteArray("{\\rtf1{\\colortbl;\\red1\\green2\\blue3;}\\f77\\cf99 a}") << true
         << QStringLiteral("a");

@@ -22,7 +22,8 @@ namespace vk
 namespace
 {
 
-// Groups nested deeper than this are skipped as a whole; real files stay far below it.
+// Groups nested deeper than this share the state of the deepest one (memory stays bounded on input made of
+// braces); real files stay far below it.
 constexpr int kMaxDepth = 1024;
 constexpr int kMaxKeywordLength = 32;
 constexpr int kDefaultHalfPoints = 24;
@@ -375,8 +376,9 @@ private:
     const char *m_pos = nullptr;
 
     std::vector<GroupState> m_stack;
-    int m_skippedDepth = 0; // open groups beyond kMaxDepth
-    int m_ucRemaining = 0;  // fallback characters still to skip after \u
+    int m_flatDepth = 0;   // open groups beyond kMaxDepth, read as part of the deepest one
+    GroupState m_flatBase; // the deepest group's state when the first of them opened
+    int m_ucRemaining = 0; // fallback characters still to skip after \u
     char16_t m_highSurrogate = 0;
 
     int m_docCodePage = 1252;
@@ -903,28 +905,32 @@ bool Parser::parse(QString *error)
         const char c = *m_pos;
         if (c == '{') {
             ++m_pos;
-            if (m_skippedDepth > 0 || int(m_stack.size()) >= kMaxDepth) {
-                ++m_skippedDepth;
+            flushSurrogate();
+            m_ucRemaining = 0;
+            ignorableNext = false;
+            if (m_flatDepth > 0 || int(m_stack.size()) >= kMaxDepth) {
+                // Malformed input (escaped closing braces, say): the text goes on in the deepest group.
+                if (m_flatDepth++ == 0)
+                    m_flatBase = st();
                 continue;
             }
-            flushSurrogate();
             if (m_stack.empty())
                 m_stack.push_back(GroupState{});
             else
                 m_stack.push_back(m_stack.back());
-            m_ucRemaining = 0;
-            ignorableNext = false;
             continue;
         }
         if (c == '}') {
             ++m_pos;
-            if (m_skippedDepth > 0) {
-                --m_skippedDepth;
-                continue;
-            }
             flushSurrogate();
             m_ucRemaining = 0;
             ignorableNext = false;
+            if (m_flatDepth > 0) {
+                // What a flattened group set (a skipped destination, hidden text) ends with it.
+                --m_flatDepth;
+                st() = m_flatBase;
+                continue;
+            }
             closeGroup();
             if (m_stack.empty())
                 break; // the document's outer group is closed: trailing bytes are not part of it
@@ -956,12 +962,6 @@ bool Parser::parse(QString *error)
                 value = std::min<int64_t>(value, INT32_MAX);
                 if (m_pos < m_end && *m_pos == ' ')
                     ++m_pos;
-                if (m_skippedDepth > 0) {
-                    if (nameLen == 3 && std::string_view(nameStart, 3) == "bin") {
-                        m_pos += std::min<int64_t>(value, m_end - m_pos);
-                    }
-                    continue;
-                }
                 const bool ignorable = ignorableNext;
                 ignorableNext = false;
                 const std::string_view name =
@@ -970,8 +970,6 @@ bool Parser::parse(QString *error)
                 continue;
             }
             ++m_pos;
-            if (m_skippedDepth > 0)
-                continue;
             if (n == '*') {
                 ignorableNext = true;
                 continue;
@@ -1001,10 +999,6 @@ bool Parser::parse(QString *error)
         // characters show nothing. Each branch below consumes at least one byte.
         const uchar u = uchar(c);
         ignorableNext = false;
-        if (m_skippedDepth > 0) {
-            ++m_pos;
-            continue;
-        }
         if (m_ucRemaining == 0 && st().dest == Dest::Skip) {
             ++m_pos;
             while (m_pos < m_end && *m_pos != '\\' && *m_pos != '{' && *m_pos != '}')
