@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QToolBar>
 
@@ -205,13 +206,14 @@ void frmLesen::failLoad(int which, int number, const QString &description)
 
 void frmLesen::Zeichenzaehlen()
 {
-    lblZeichen->setText(QString::number(txtAnzeige->Text().size()) + QStringLiteral(" Zeichen"));
+    lblZeichen->setText(QString::number(txtAnzeige->TextLength()) + QStringLiteral(" Zeichen"));
 }
 
 void frmLesen::txtAnzeige_Change()
 {
-    Lesetext = txtAnzeige->Text();
-    lblZeichen->setText(QString::number(Lesetext.size()) + QStringLiteral(" Zeichen"));
+    // The field's text becomes the text to read; it is built when speech asks for it, not per keystroke.
+    Lesetext.follow([field = QPointer<RichTextBox>(txtAnzeige)] { return field ? field->Text() : QString(); });
+    Zeichenzaehlen();
 }
 
 void frmLesen::Timer3_Timer()

@@ -11,7 +11,7 @@ bool Aufloesung_Mini = false;
 bool Aufloesung_Midi = false;
 bool Aufloesung_Maxi = false;
 
-QString Lesetext;
+SpeechText Lesetext;
 QString Markierter_Text;
 QString Wort_Satz_Text;
 
@@ -21,6 +21,28 @@ bool Word_vorhanden = false;
 namespace
 {
 QPointer<frmLesen> g_main;
+}
+
+SpeechText &SpeechText::operator=(const QString &text)
+{
+    m_source = nullptr;
+    m_text = text;
+    return *this;
+}
+
+void SpeechText::follow(std::function<QString()> source)
+{
+    m_source = std::move(source);
+    m_text = QString(); // the old text is not kept meanwhile
+}
+
+const QString &SpeechText::text() const
+{
+    if (m_source) {
+        m_text = m_source();
+        m_source = nullptr;
+    }
+    return m_text;
 }
 
 frmLesen *activeMainWindow()

@@ -114,6 +114,14 @@ QString RichTextBox::Text() const
     return m_text;
 }
 
+qsizetype RichTextBox::TextLength() const
+{
+    // Every block's characters plus its separator, less the last separator, and one more character
+    // for each CR LF between blocks.
+    const QTextDocument *doc = document();
+    return qsizetype(doc->characterCount()) + doc->blockCount() - 2;
+}
+
 void RichTextBox::setText(const QString &text)
 {
     QTextCursor c(document());

@@ -19,6 +19,8 @@ public:
     // Whole text with CR LF line breaks. Setting it replaces the document's text (plain).
     QString Text() const;
     void setText(const QString &text);
+    // Length of Text(), without building it.
+    qsizetype TextLength() const;
 
     // Selection and caret, in CR LF positions.
     int SelStart() const;

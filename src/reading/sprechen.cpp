@@ -23,7 +23,8 @@ namespace
 
 // One speaking procedure: the speaker's name into the status row, the prefix, Show, then the text in
 // pieces of 25,000 characters (at most 30 requests). The buffer holds the field's text afterwards.
-void speak(frmLesen *w, AgentCharacter *c, const QString &name, const VoiceValues &voice, QString &buffer,
+template <typename Buffer> // QString or SpeechText
+void speak(frmLesen *w, AgentCharacter *c, const QString &name, const VoiceValues &voice, Buffer &buffer,
            bool countFirst, bool withPleased)
 {
     if (!c)
@@ -33,7 +34,7 @@ void speak(frmLesen *w, AgentCharacter *c, const QString &name, const VoiceValue
     c->Show();
     if (countFirst)
         w->Zeichenzaehlen();
-    const QString text = buffer;
+    const QString text = static_cast<const QString &>(buffer);
     bool firstPiece = true;
     for (const SpeechRequest &r : speechRequests(text.size(), withPleased)) {
         switch (r.kind) {
@@ -148,7 +149,7 @@ void frmLesen::LESEN_DES_ABSATZES()
 void frmLesen::Textsprechen()
 {
     STOP_SPRACHAUSGABE();
-    if (isBlankSpeechText(Lesetext)) {
+    if (isBlankSpeechText(Lesetext.text())) {
         QApplication::beep();
         Lesetext = kEmptyTextWarning.toString();
     }

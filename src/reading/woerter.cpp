@@ -46,9 +46,8 @@ void frmLesen::ZW_Woerter()
 
 void frmLesen::Zeilennummer()
 {
-    const QString text = txtAnzeige->Text();
     lblZeichen->setText(
-        zeilennummer(txtAnzeige->SelStart(), txtAnzeige->SelLength(), text.size(),
+        zeilennummer(txtAnzeige->SelStart(), txtAnzeige->SelLength(), txtAnzeige->TextLength(),
                      [this](qsizetype pos) { return txtAnzeige->GetLineFromChar(int(pos)); }));
 }
 

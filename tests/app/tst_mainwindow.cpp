@@ -27,6 +27,7 @@ private slots:
     void layoutTable();
     void marqueeFillsCaption();
     void charactersCountedAfterPaste();
+    void typingRefreshesTextToRead();
     void aboutLineCycles();
     void exitButtonUnloadsAfterDelay();
     void helpOpens_data();
@@ -125,6 +126,25 @@ void TestMainWindow::charactersCountedAfterPaste()
     QCOMPARE(Lesetext, w.txtAnzeige->Text());
 }
 
+void TestMainWindow::typingRefreshesTextToRead()
+{
+    // Every change of the field makes its whole text the text to read, with the count beside it; a
+    // text given for reading meanwhile (a test phrase, the clipboard) stays until the next change.
+    frmLesen w(Layout::Midi);
+    w.txtAnzeige->setText(QStringLiteral("Erster Absatz.\r\nZweiter"));
+    w.txtAnzeige->setSelStart(int(w.txtAnzeige->TextLength()));
+    QTest::keyClicks(w.txtAnzeige, QStringLiteral(" Satz"));
+    QCOMPARE(Lesetext.text(), QStringLiteral("Erster Absatz.\r\nZweiter Satz"));
+    QCOMPARE(w.lblZeichen->text(), QStringLiteral("Zeile 2 / 2")); // the key's release shows the line
+    w.txtAnzeige->setSelText(QStringLiteral("!"));
+    QCOMPARE(w.lblZeichen->text(), QStringLiteral("29 Zeichen"));
+    Lesetext = QStringLiteral("Probe");
+    QCOMPARE(Lesetext.text(), QStringLiteral("Probe"));
+    QTest::keyClick(w.txtAnzeige, Qt::Key_Return);
+    QTest::keyClick(w.txtAnzeige, Qt::Key_X);
+    QCOMPARE(Lesetext.text(), QStringLiteral("Erster Absatz.\r\nZweiter Satz!\r\nx"));
+}
+
 void TestMainWindow::aboutLineCycles()
 {
     frmLesen w(Layout::Mini);
@@ -212,7 +232,8 @@ void TestMainWindow::shortcutsInGermanFromTheStart()
 {
     setUpApplication();
     frmLesen w(Layout::Maxi);
-    QCOMPARE(w.menuItem("mnuDrucken")->shortcut().toString(QKeySequence::NativeText), QStringLiteral("Strg+D"));
+    QCOMPARE(w.menuItem("mnuDrucken")->shortcut().toString(QKeySequence::NativeText),
+             QStringLiteral("Strg+D"));
 }
 
 void TestMainWindow::windowFitsItsScreen_data()
@@ -224,7 +245,8 @@ void TestMainWindow::windowFitsItsScreen_data()
     QTest::newRow("Mini") << int(Layout::Mini) << 480;
 }
 
-// The window with its title bar and borders (about 32 pixels) fits the height of the screens its layout is meant for.
+// The window with its title bar and borders (about 32 pixels) fits the height of the screens its layout is
+// meant for.
 void TestMainWindow::windowFitsItsScreen()
 {
     QFETCH(int, layout);

@@ -15,6 +15,8 @@ private slots:
     void selectionAcrossBreaks();
     void selTextReplaces();
     void softBreakIsOneCharacter();
+    void textLengthWithoutText_data();
+    void textLengthWithoutText();
     void lineFromChar();
     void changeOnEveryEdit();
 };
@@ -89,6 +91,32 @@ void TestRichTextBox::selTextReplaces()
     box.setSelText("du\r\nda");
     QCOMPARE(box.Text(), QStringLiteral("Hallo du\r\nda"));
     QCOMPARE(box.SelStart(), 12);
+}
+
+void TestRichTextBox::textLengthWithoutText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("one line") << QStringLiteral("Hallo");
+    QTest::newRow("CR LF") << QStringLiteral("Eins\r\nZwei");
+    QTest::newRow("empty lines") << QStringLiteral("\r\n\r\nx\r\n");
+    QTest::newRow("soft break and no-break space")
+        << (QStringLiteral("a") + QChar(QChar::LineSeparator) + QStringLiteral("b") + QChar(0x00A0) + u'c');
+}
+
+void TestRichTextBox::textLengthWithoutText()
+{
+    QFETCH(QString, text);
+    RichTextBox box;
+    QTextCursor(box.document()).insertText(text);
+    QCOMPARE(box.TextLength(), box.Text().size());
+    // And after typing and taking a line break away again.
+    QTextCursor c(box.document());
+    c.movePosition(QTextCursor::End);
+    c.insertText(QStringLiteral("z"));
+    c.insertBlock();
+    c.deletePreviousChar();
+    QCOMPARE(box.TextLength(), box.Text().size());
 }
 
 void TestRichTextBox::softBreakIsOneCharacter()
