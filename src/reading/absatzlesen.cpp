@@ -18,7 +18,7 @@ Absatzlesen::Absatzlesen(frmLesen *window)
     : QObject(window), w(window), m_clock([window] { return window->AudioOutputStatus(); })
 {
     // The window starts with the split of two blanks: three empty entries.
-    Absatz_Liste = QStringList{QString(), QString(), QString()};
+    Absatz_Liste = ParagraphList(QStringList{QString(), QString(), QString()});
     connect(&m_clock, &ReadingClock::change, this, &Absatzlesen::cmdAbsatz_Click);
     connect(window, &frmLesen::AudioOutputStatusChanged, &m_clock, &ReadingClock::report);
 }
@@ -86,7 +86,7 @@ void Absatzlesen::cmdSplit_Click()
     Absatz_Pos = 0;
     cmdRedim_Click();
     w->Stop_Alle();
-    Absatz_Liste = QStringList{QString()};
+    Absatz_Liste = ParagraphList(QStringList{QString()});
     w->Pause = false;
     if (!trimBlanks(w->txtAnzeige->Text()).isEmpty())
         SplitAbsatz();
@@ -102,9 +102,8 @@ void Absatzlesen::SplitAbsatz()
         const QString text = w->txtAnzeige->Text();
         w->txtAnzeige->setFocus();
         // The text from the caret on; the caret stays where it was, nothing stays selected.
-        w->countdownlesen->Resttext = text.mid(caret);
         w->txtAnzeige->setSelStart(caret);
-        Absatz_Liste = vk::SplitAbsatz(w->countdownlesen->Resttext);
+        Absatz_Liste = ParagraphList(text, caret);
     });
 }
 
@@ -172,7 +171,7 @@ void Absatzlesen::cmdRedim_Click()
     Absatz_Nr = 0;
     w->countdownlesen->Resttext.clear();
     Absatz_Pos = 0;
-    Absatz_Liste = QStringList{QString()};
+    Absatz_Liste = ParagraphList(QStringList{QString()});
 }
 
 void Absatzlesen::cmdPause_Click()

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "reading/readingclock.h"
+#include "reading/text/paragraphs.h"
 
 namespace vk
 {
@@ -25,7 +26,7 @@ public:
     void mnuVorlesen_Click();
     // Start from the caret (`cmdSplit`).
     void cmdSplit_Click();
-    // Fills `Resttext` and `Absatz_Liste` from the text after the caret.
+    // Fills `Absatz_Liste` from the text after the caret (offsets into the field's text, no copy).
     void SplitAbsatz();
     // One step (`cmdAbsatz`): runs only while the clock reads 0 and reading is not paused.
     void cmdAbsatz_Click();
@@ -45,7 +46,7 @@ public:
     // The clock (`tmrAbschnittlesen` with `lblAgentstatus`).
     ReadingClock &clock() { return m_clock; }
 
-    QStringList Absatz_Liste;
+    ParagraphList Absatz_Liste;
     qsizetype Absatz_Nr = 0;
     qsizetype Absatz_Pos = 0;
     qsizetype lblLenAbsatz = 0;

@@ -111,7 +111,7 @@ void TestAbsatzlesen::readsParagraphs()
     // Reading has ended with the full reset.
     QVERIFY(!w->Pause);
     QCOMPARE(w->absatzlesen->Absatz_Nr, 0);
-    QCOMPARE(w->absatzlesen->Absatz_Liste, QStringList{QString()});
+    QCOMPARE(w->absatzlesen->Absatz_Liste.toStringList(), QStringList{QString()});
     QCOMPARE(w->Text1, QString());
     QCOMPARE(w->menuItem("mnuPause")->text(), QStringLiteral("&Pause"));
 }
@@ -247,7 +247,7 @@ void TestAbsatzlesen::pauseEndsSentenceReadingInstead()
     QTRY_VERIFY_WITH_TIMEOUT(w->AudioOutputStatus() != 0, 10000);
     const int caret = w->txtAnzeige->SelStart();
     QCOMPARE(caret, 28); // behind the first sentence
-    const QStringList liste = w->absatzlesen->Absatz_Liste;
+    const QStringList liste = w->absatzlesen->Absatz_Liste.toStringList();
     const qsizetype nr = w->absatzlesen->Absatz_Nr;
     const qsizetype pos = w->absatzlesen->Absatz_Pos;
 
@@ -261,7 +261,7 @@ void TestAbsatzlesen::pauseEndsSentenceReadingInstead()
     QVERIFY(!w->Pause);
     QVERIFY(!w->absatzlesen->isReading());
     QCOMPARE(w->absatzlesen->cmdPauseCaption, QStringLiteral("&Pause"));
-    QCOMPARE(w->absatzlesen->Absatz_Liste, liste);
+    QCOMPARE(w->absatzlesen->Absatz_Liste.toStringList(), liste);
     QCOMPARE(w->absatzlesen->Absatz_Nr, nr);
     QCOMPARE(w->absatzlesen->Absatz_Pos, pos);
     QCOMPARE(w->Text1, QString());

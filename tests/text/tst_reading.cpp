@@ -17,7 +17,7 @@ struct Spoken {
 // Paragraph reading from a caret to the end, as the window's steps do it.
 QList<Spoken> readParagraphs(const QString &field, qsizetype caret, qsizetype *finalCaret)
 {
-    const QStringList paragraphs = SplitAbsatz(QStringView(field).sliced(caret));
+    const ParagraphList paragraphs(field, caret);
     QList<Spoken> spoken;
     qsizetype nr = 0;
     for (int guard = 0; guard < 1000; ++guard) {
@@ -73,6 +73,13 @@ void TestReading::splitAbsatz()
     QFETCH(QString, rest);
     QFETCH(QStringList, paragraphs);
     QCOMPARE(SplitAbsatz(rest), paragraphs);
+    // The list that reading keeps: offsets into the whole text from a caret on, with the same entries
+    // and lengths.
+    const QString field = u"Davor\r\n"_qs + rest;
+    const ParagraphList list(field, 7);
+    QCOMPARE(list.toStringList(), paragraphs);
+    for (qsizetype i = 0; i < list.size(); ++i)
+        QCOMPARE(list.length(i), paragraphs.at(i).size());
 }
 
 void TestReading::paragraphSteps_data()
@@ -121,7 +128,7 @@ void TestReading::paragraphSteps()
 void TestReading::pauseGoesBackToTheParagraph()
 {
     const QString field = u"Eins\r\n----\r\n\r\nZwei"_qs;
-    const QStringList paragraphs = SplitAbsatz(field);
+    const ParagraphList paragraphs(field, 0);
     ParagraphStep first = nextParagraph(paragraphs, 0, 0);
     ParagraphStep second = nextParagraph(paragraphs, first.nextNr, first.caret, first.lenAbsatz);
     QCOMPARE(second.index, 3);

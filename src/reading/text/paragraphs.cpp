@@ -17,13 +17,58 @@ QStringList SplitAbsatz(QStringView restText)
     return text.split(u'\r', Qt::KeepEmptyParts);
 }
 
-ParagraphStep nextParagraph(const QStringList &paragraphs, qsizetype nr, qsizetype caret, qsizetype lenAbsatz)
+ParagraphList::ParagraphList(const QString &text, qsizetype from) : m_text(text)
+{
+    from = std::clamp<qsizetype>(from, 0, text.size());
+    if (from == text.size())
+        return;
+    for (qsizetype start = from; start <= text.size();) {
+        m_starts.append(start);
+        const qsizetype cr = text.indexOf(u'\r', start);
+        start = (cr < 0 ? text.size() : cr) + 1;
+    }
+    m_starts.append(text.size() + 1);
+}
+
+ParagraphList::ParagraphList(const QStringList &entries)
+{
+    if (entries.isEmpty())
+        return;
+    *this = ParagraphList(entries.join(u'\r'), 0);
+    // An empty text alone gives no entry; one empty entry is a list of one.
+    if (isEmpty())
+        m_starts = {0, 1};
+}
+
+QStringView ParagraphList::view(qsizetype i) const
+{
+    return QStringView(m_text).sliced(m_starts.at(i), length(i));
+}
+
+QString ParagraphList::at(qsizetype i) const
+{
+    QString p = view(i).toString();
+    p.replace(u'\n', u' ');
+    return p;
+}
+
+QStringList ParagraphList::toStringList() const
+{
+    QStringList out;
+    out.reserve(size());
+    for (qsizetype i = 0; i < size(); ++i)
+        out << at(i);
+    return out;
+}
+
+ParagraphStep nextParagraph(const ParagraphList &paragraphs, qsizetype nr, qsizetype caret,
+                            qsizetype lenAbsatz)
 {
     ParagraphStep step;
     step.caret = caret;
     step.lenAbsatz = lenAbsatz;
     for (qsizetype i = std::max<qsizetype>(nr, 0); i < paragraphs.size(); ++i) {
-        const QString &p = paragraphs.at(i);
+        const QStringView p = paragraphs.view(i); // LF and blank are alike to holdsWord
         step.lenAbsatz = p.size() + 1;
         step.caret += step.lenAbsatz;
         if (holdsWord(p)) {

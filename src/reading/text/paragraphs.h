@@ -18,6 +18,32 @@ namespace vk
 // An empty text gives an empty list.
 QStringList SplitAbsatz(QStringView restText);
 
+// The paragraphs `SplitAbsatz` makes of a text from a position on, kept as offsets into that text (which
+// is shared, not copied): reading a long text holds it once. An entry is built when it is asked for.
+class ParagraphList
+{
+public:
+    ParagraphList() = default;
+    // SplitAbsatz(text.mid(from)), as offsets into text.
+    ParagraphList(const QString &text, qsizetype from);
+    // These entries (which hold no CR), e.g. the empty entries a reset leaves.
+    explicit ParagraphList(const QStringList &entries);
+
+    qsizetype size() const { return m_starts.isEmpty() ? 0 : m_starts.size() - 1; }
+    bool isEmpty() const { return size() == 0; }
+    // Entry i with every LF turned into a blank.
+    QString at(qsizetype i) const;
+    // Entry i as it stands in the text (LF not yet turned into a blank) and its length.
+    QStringView view(qsizetype i) const;
+    qsizetype length(qsizetype i) const { return m_starts.at(i + 1) - 1 - m_starts.at(i); }
+    QStringList toStringList() const;
+
+private:
+    QString m_text;
+    // Where each entry starts, and one more: one past the end of the text, as if a CR ended it.
+    QList<qsizetype> m_starts;
+};
+
 // Outcome of one step of paragraph reading (the Click of `cmdAbsatz`, from its loop on).
 struct ParagraphStep {
     // True when no paragraph holding a word is left: set `Absatz_Nr` 0, `Text1` "" and run the full
@@ -40,7 +66,7 @@ struct ParagraphStep {
 
 // The step: starting at entry nr with the caret at caret, skip every paragraph that holds no word
 // (the caret moving past it) and take up the next one that does.
-ParagraphStep nextParagraph(const QStringList &paragraphs, qsizetype nr, qsizetype caret,
+ParagraphStep nextParagraph(const ParagraphList &paragraphs, qsizetype nr, qsizetype caret,
                             qsizetype lenAbsatz = 0);
 
 // Outcome of "&Pause" while a paragraph is spoken.
