@@ -10,6 +10,7 @@
 #include <QTextDocumentFragment>
 #include <QTextLayout>
 
+#include "platform/fieldlayout.h"
 #include "platform/rtf/documentfile.h"
 
 namespace vk
@@ -19,6 +20,8 @@ RichTextBox::RichTextBox(QWidget *parent) : QTextEdit(parent)
 {
     setAcceptRichText(false);
     setMouseTracking(true);
+    // Lays out only what is shown, so a text of any size opens and scrolls at once.
+    document()->setDocumentLayout(new FieldLayout(document()));
     // The cached text is dropped before anyone hears of the change.
     connect(document(), &QTextDocument::contentsChange, this, [this] { m_textValid = false; });
     connect(document(), &QTextDocument::contentsChanged, this, [this] {
@@ -211,20 +214,8 @@ void RichTextBox::setSelText(const QString &text)
 
 int RichTextBox::GetLineFromChar(int pos) const
 {
-    const int docPos = toDocPos(pos);
-    const QTextDocument *doc = document();
-    const QTextBlock target = doc->findBlock(docPos);
-    int line = 0;
-    for (QTextBlock b = doc->begin(); b.isValid() && b != target; b = b.next()) {
-        const QTextLayout *layout = b.layout();
-        line += (layout && layout->lineCount() > 0) ? layout->lineCount() : 1;
-    }
-    if (target.isValid() && target.layout() && target.layout()->lineCount() > 0) {
-        const QTextLine tl = target.layout()->lineForTextPosition(docPos - target.position());
-        if (tl.isValid())
-            line += tl.lineNumber();
-    }
-    return line;
+    const auto *layout = qobject_cast<const FieldLayout *>(document()->documentLayout());
+    return layout ? int(layout->lineNumber(toDocPos(pos))) : 0;
 }
 
 #define VK_FMT_ACCESS(Getter, Setter, Type, read, write)                                                     \

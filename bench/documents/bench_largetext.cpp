@@ -1,0 +1,179 @@
+// Large and oddly shaped texts in the Maxi window (its field font "Times New Roman" resolves to Nimbus
+// Roman where fonts-urw-base35 is installed): opening 50 MB and 100 MB of German text and one paragraph
+// of 800 KB and 3200 KB without a break opportunity, each up to the first paint; Ctrl+End right after
+// the 50 MB text opened; and the longest stretch without event handling from the start of an import
+// until a second after it.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFontInfo>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+
+#include "app/frmlesen.h"
+#include "platform/filelists.h"
+#include "platform/richtextbox.h"
+
+#include "../reading/benchwindow.h"
+
+using namespace vk;
+
+namespace
+{
+
+QByteArray germanWords(qsizetype bytes)
+{
+    static const char *const words[] = {
+        "der",       "die",      "das",      "und",           "für",      "Größe", "Straße",   "über",
+        "Mädchen",   "schön",    "Bäume",    "Brücke",        "außerdem", "Käse",  "Frühling", "möglich",
+        "natürlich", "Vorlesen", "Computer", "Sprachausgabe", "Absatz",   "Satz"};
+    std::mt19937 rng(4711);
+    std::uniform_int_distribution<int> pick(0, int(std::size(words)) - 1);
+    QByteArray out;
+    out.reserve(bytes + 64);
+    int n = 0;
+    while (out.size() < bytes) {
+        out += words[pick(rng)];
+        ++n;
+        out += n % 12 == 0 ? ". " : " ";
+        if (n % 90 == 0) // paragraphs of about 700 characters
+            out += "\r\n";
+    }
+    return out;
+}
+
+void write(const QString &path, const QByteArray &data)
+{
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(data);
+}
+
+// The longest time between two turns of the event loop, seen by a 5 ms timer.
+struct Gaps {
+    QTimer timer;
+    QElapsedTimer clock;
+    qint64 last = 0, longest = 0;
+    Gaps()
+    {
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            const qint64 now = clock.elapsed();
+            longest = std::max(longest, now - last);
+            last = now;
+        });
+    }
+    void start()
+    {
+        clock.start();
+        last = 0;
+        longest = 0;
+        timer.start();
+    }
+    qint64 stop()
+    {
+        timer.stop();
+        return std::max(longest, clock.elapsed() - last);
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    BenchWindowEnvironment env;
+    QApplication app(argc, argv);
+    QStringList boxes;
+    env.setUp(&boxes);
+    QTemporaryDir data;
+
+    auto *w = new frmLesen(Layout::Maxi);
+    w->show();
+    QApplication::processEvents();
+    w->filDatei->setPattern(QStringLiteral("*"));
+    RichTextBox *field = w->txtAnzeige;
+    std::printf("field_font: %s\n", qPrintable(QFontInfo(field->document()->defaultFont()).family()));
+
+    Gaps gaps;
+    // Opens the file through the file list and paints the field; the gap runs on for a second after.
+    auto open = [&](const QString &path, qint64 *gap) {
+        field->setText(QString());
+        QApplication::processEvents();
+        w->filDatei->setFileName(path);
+        gaps.start();
+        QElapsedTimer t;
+        t.start();
+        w->Datei_oeffnen();
+        field->viewport()->repaint();
+        const double ms = t.nsecsElapsed() / 1e6;
+        waitFor([] { return false; }, 1000);
+        if (gap)
+            *gap = gaps.stop();
+        else
+            gaps.stop();
+        return ms;
+    };
+
+    const QString x800 = data.filePath("x800.txt");
+    write(x800, QByteArray(800 * 1024, 'x'));
+    const QString x3200 = data.filePath("x3200.txt");
+    write(x3200, QByteArray(3200 * 1024, 'x'));
+    QList<double> one800, one3200;
+    for (int i = 0; i < 3; ++i) {
+        one800 << open(x800, nullptr);
+        one3200 << open(x3200, nullptr);
+    }
+    QFile::remove(x800);
+    QFile::remove(x3200);
+
+    const QString fifty = data.filePath("fuenfzig.txt");
+    write(fifty, germanWords(50 * 1000 * 1000));
+    qint64 gap50 = 0;
+    QList<double> endKey;
+    double open50 = 0;
+    for (int i = 0; i < 3; ++i) {
+        qint64 gap = 0;
+        open50 = open(fifty, &gap);
+        gap50 = std::max(gap50, gap);
+        field->setFocus();
+        QElapsedTimer t;
+        t.start();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+        QApplication::sendEvent(field, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_End, Qt::ControlModifier);
+        QApplication::sendEvent(field, &release);
+        field->viewport()->repaint();
+        endKey << t.nsecsElapsed() / 1e6;
+    }
+    const qsizetype chars50 = field->Text().size();
+    QFile::remove(fifty);
+
+    const QString hundred = data.filePath("hundert.txt");
+    write(hundred, germanWords(100 * 1000 * 1000));
+    qint64 gap100 = 0;
+    const double open100 = open(hundred, &gap100);
+    const qsizetype chars100 = field->Text().size();
+    field->setText(QString());
+    QFile::remove(hundred);
+
+    std::printf("import_one_paragraph_800kb_ms: %.1f ms\n", median(one800));
+    std::printf("import_one_paragraph_3200kb_ms: %.1f ms\n", median(one3200));
+    std::printf("import_one_paragraph_growth: %.2f x\n", median(one3200) / median(one800));
+    std::printf("import_text_50mb_to_first_paint_ms: %.1f ms\n", open50);
+    std::printf("import_text_50mb_chars: %lld chars\n", (long long)chars50);
+    std::printf("large_text_end_key_ms: %.1f ms\n", median(endKey));
+    std::printf("import_longest_event_gap_ms: %lld ms\n", (long long)gap50);
+    std::printf("import_text_100mb_ms: %.1f ms\n", open100);
+    std::printf("import_text_100mb_chars: %lld chars\n", (long long)chars100);
+    std::printf("import_text_100mb_longest_event_gap_ms: %lld ms\n", (long long)gap100);
+    if (!boxes.isEmpty())
+        std::printf("messages: %s\n", qPrintable(boxes.join(QStringLiteral(" | "))));
+    w->ALLES_STOP();
+    delete w;
+    return 0;
+}

@@ -1,0 +1,479 @@
+#include "platform/fieldlayout.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QStyle>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextLayout>
+#include <QtMath>
+
+#include <algorithm>
+
+namespace vk
+{
+
+namespace
+{
+// Width used for a line when the document does not wrap.
+constexpr qreal kNoWrapWidth = 1e7;
+
+// Where a line may end for sure: blanks (not the non-breaking ones) and hyphens.
+bool breaksHere(QChar c)
+{
+    switch (c.unicode()) {
+    case u' ':
+    case u'\t':
+    case u'-':
+    case 0x2028:
+        return true;
+    case 0x00A0:
+    case 0x2007:
+    case 0x202F:
+        return false;
+    default:
+        return c.isSpace();
+    }
+}
+
+qsizetype nextBreak(const QString &text, qsizetype from)
+{
+    const qsizetype n = text.size();
+    const QChar *d = text.constData();
+    for (qsizetype i = from; i < n; ++i) {
+        if (breaksHere(d[i]))
+            return i;
+    }
+    return n;
+}
+} // namespace
+
+FieldLayout::FieldLayout(QTextDocument *doc) : QAbstractTextDocumentLayout(doc)
+{
+    updateMetrics();
+    documentChanged(0, 0, doc->characterCount());
+}
+
+double FieldLayout::pageWidth() const
+{
+    return document()->pageSize().width();
+}
+
+void FieldLayout::updateMetrics()
+{
+    const QTextDocument *doc = document();
+    const QFontMetricsF fm(doc->defaultFont());
+    m_lineHeight = qCeil(fm.ascent() + fm.descent() + qMax(qreal(0), fm.leading()));
+    // The average advance of the document's own first characters guesses the length of the lines
+    // not laid out yet.
+    QString sample;
+    for (QTextBlock b = doc->begin(); b.isValid() && sample.size() < 2000; b = b.next())
+        sample += b.text().left(2000) + QLatin1Char(' ');
+    const qreal w = sample.size() > 40 ? fm.horizontalAdvance(sample) / sample.size() : fm.averageCharWidth();
+    m_charWidth = qMax(qreal(1), w);
+}
+
+double FieldLayout::estimate(const QTextBlock &block, int *lines) const
+{
+    const int length = block.length() - 1;
+    const double width = pageWidth() - 2 * document()->documentMargin();
+    int n = 1;
+    if (width > 0 && length > 0) {
+        // A wrapped line ends on average half a word short of the width.
+        const double perLine = qMax(1.0, width - 4 * m_charWidth);
+        n = int(qMin(1e9, std::ceil(length * m_charWidth / perLine)));
+        n = qMax(1, n);
+    }
+    *lines = n;
+    return n * m_lineHeight;
+}
+
+void FieldLayout::rebuildChunks(int fromBlock, int toBlock) const
+{
+    const int blocks = int(m_height.size());
+    const int chunks = (blocks + kChunk - 1) / kChunk;
+    const int firstChunk = qMax(0, fromBlock) / kChunk;
+    const int endChunk = qMin(chunks, (qMin(blocks, toBlock) + kChunk - 1) / kChunk);
+    m_chunkHeight.resize(size_t(chunks));
+    m_chunkLines.resize(size_t(chunks));
+    for (int c = firstChunk; c < endChunk; ++c) {
+        double h = 0;
+        qint64 l = 0;
+        const int end = qMin(blocks, (c + 1) * kChunk);
+        for (int i = c * kChunk; i < end; ++i) {
+            h += m_height[size_t(i)];
+            l += m_lines[size_t(i)];
+        }
+        m_chunkHeight[size_t(c)] = h;
+        m_chunkLines[size_t(c)] = l;
+    }
+    m_total = 0;
+    m_totalLines = 0;
+    for (int c = 0; c < chunks; ++c) {
+        m_total += m_chunkHeight[size_t(c)];
+        m_totalLines += m_chunkLines[size_t(c)];
+    }
+}
+
+void FieldLayout::setBlockSize(int n, double height, int lines) const
+{
+    const size_t i = size_t(n);
+    const double dh = height - m_height[i];
+    const int dl = lines - m_lines[i];
+    m_height[i] = height;
+    m_lines[i] = lines;
+    m_chunkHeight[size_t(n / kChunk)] += dh;
+    m_chunkLines[size_t(n / kChunk)] += dl;
+    m_total += dh;
+    m_totalLines += dl;
+}
+
+void FieldLayout::documentChanged(int from, int charsRemoved, int charsAdded)
+{
+    Q_UNUSED(charsRemoved);
+    QTextDocument *doc = document();
+    const int blocks = doc->blockCount();
+    const int oldBlocks = int(m_height.size());
+    // Font, page width or the whole text changed: every paragraph is estimated again.
+    const bool whole = oldBlocks == 0 || (from == 0 && charsAdded >= doc->characterCount() - 1);
+    int first = 0;
+    int newRegion = blocks;
+    int oldRegion = oldBlocks;
+    if (whole) {
+        updateMetrics();
+        m_widest = 0;
+    } else {
+        QTextBlock a = doc->findBlock(from);
+        QTextBlock b = doc->findBlock(from + charsAdded);
+        if (!a.isValid())
+            a = doc->lastBlock();
+        if (!b.isValid())
+            b = doc->lastBlock();
+        first = a.blockNumber();
+        newRegion = b.blockNumber() - first + 1;
+        oldRegion = qBound(0, newRegion - (blocks - oldBlocks), oldBlocks - first);
+    }
+
+    // A small change is laid out at once, so typing does not make the height jump between an
+    // estimate and the real height.
+    qsizetype regionChars = 0;
+    std::vector<double> heights(static_cast<size_t>(newRegion));
+    std::vector<int> lines(static_cast<size_t>(newRegion));
+    QTextBlock b = doc->findBlockByNumber(first);
+    for (int i = 0; i < newRegion && b.isValid(); ++i, b = b.next()) {
+        b.clearLayout();
+        heights[size_t(i)] = estimate(b, &lines[size_t(i)]);
+        regionChars += b.length();
+    }
+    const auto at = [first](auto &v) { return v.begin() + first; };
+    if (newRegion == oldRegion) {
+        std::copy(heights.begin(), heights.end(), at(m_height));
+        std::copy(lines.begin(), lines.end(), at(m_lines));
+    } else {
+        m_height.erase(at(m_height), at(m_height) + oldRegion);
+        m_lines.erase(at(m_lines), at(m_lines) + oldRegion);
+        m_height.insert(at(m_height), heights.begin(), heights.end());
+        m_lines.insert(at(m_lines), lines.begin(), lines.end());
+    }
+    rebuildChunks(first, newRegion == oldRegion ? first + newRegion : blocks);
+    if (!whole && regionChars < 20000) {
+        b = doc->findBlockByNumber(first);
+        for (int i = 0; i < newRegion && b.isValid(); ++i, b = b.next())
+            layoutBlock(b);
+    }
+    sizeMayHaveChanged();
+    emit update(QRectF(0., whole ? 0. : blockY(first), 1000000000., 1000000000.));
+}
+
+void FieldLayout::layoutBlock(const QTextBlock &block) const
+{
+    const QTextDocument *doc = document();
+    QTextLayout *tl = block.layout();
+    const QTextBlockFormat bf = block.blockFormat();
+    const Qt::LayoutDirection dir = block.textDirection();
+
+    QTextOption option = doc->defaultTextOption();
+    option.setTextDirection(dir);
+    option.setTabs(bf.tabPositions());
+    Qt::Alignment align = option.alignment();
+    if (bf.hasProperty(QTextFormat::BlockAlignment))
+        align = bf.alignment();
+    option.setAlignment(QStyle::visualAlignment(dir, align));
+    const double page = pageWidth();
+    if (bf.nonBreakableLines() || page <= 0)
+        option.setWrapMode(QTextOption::ManualWrap);
+    const bool wordOrAnywhere = option.wrapMode() == QTextOption::WrapAtWordBoundaryOrAnywhere;
+    const QTextOption::WrapMode usual = option.wrapMode();
+    tl->setTextOption(option);
+    tl->setCacheEnabled(false);
+    tl->setPosition(QPointF(0, 0));
+
+    const qreal margin = doc->documentMargin();
+    const qreal indent = bf.indent() * doc->indentWidth();
+    const qreal left = margin + bf.leftMargin() + (dir == Qt::RightToLeft ? 0 : indent);
+    const qreal right = margin + bf.rightMargin() + (dir == Qt::RightToLeft ? indent : 0);
+    const qreal width = page > 0 ? qMax(qreal(1), page - left - right) : kNoWrapWidth;
+    const qreal textIndent = bf.textIndent();
+    // A run without break opportunity this long cannot fit on a line (every glyph is a pixel wide at least).
+    const qsizetype longRun = qMax<qsizetype>(64, qsizetype(width));
+
+    const QString text = wordOrAnywhere ? block.text() : QString();
+    qsizetype runEnd = -1;
+    QTextOption::WrapMode mode = usual;
+    qreal y = bf.topMargin();
+    int lines = 0;
+    tl->beginLayout();
+    for (;;) {
+        QTextLine line = tl->createLine();
+        if (!line.isValid())
+            break;
+        line.setLeadingIncluded(true);
+        const bool firstLine = lines == 0;
+        const qreal lineWidth = qMax(qreal(1), width - (firstLine ? textIndent : 0));
+        if (wordOrAnywhere) {
+            const qsizetype start = line.textStart();
+            if (runEnd < start)
+                runEnd = nextBreak(text, start);
+            const QTextOption::WrapMode wanted = runEnd - start > longRun ? QTextOption::WrapAnywhere : usual;
+            if (wanted != mode) {
+                mode = wanted;
+                option.setWrapMode(mode);
+                tl->setTextOption(option);
+            }
+        }
+        line.setLineWidth(lineWidth);
+        const qreal x = left + (firstLine && dir == Qt::LeftToRight ? textIndent : 0);
+        line.setPosition(QPointF(x, y));
+        const qreal raw = qCeil(line.ascent() + line.descent() + line.leading());
+        y += bf.lineHeight(raw, 1.0);
+        m_widest = qMax(m_widest, double(x + line.naturalTextWidth() + right));
+        ++lines;
+    }
+    tl->endLayout();
+    y += bf.bottomMargin();
+    setBlockSize(block.blockNumber(), y, qMax(1, lines));
+}
+
+void FieldLayout::ensureLaidOut(const QTextBlock &block) const
+{
+    if (int(m_height.size()) != document()->blockCount())
+        const_cast<FieldLayout *>(this)->documentChanged(0, 0, document()->characterCount());
+    if (block.layout()->lineCount() == 0)
+        layoutBlock(block);
+}
+
+double FieldLayout::blockY(int n) const
+{
+    double y = document()->documentMargin();
+    const int chunk = n / kChunk;
+    for (int c = 0; c < chunk; ++c)
+        y += m_chunkHeight[size_t(c)];
+    for (int i = chunk * kChunk; i < n; ++i)
+        y += m_height[size_t(i)];
+    return y;
+}
+
+int FieldLayout::blockAtY(double y) const
+{
+    const int blocks = int(m_height.size());
+    if (blocks == 0)
+        return -1;
+    double top = document()->documentMargin();
+    int c = 0;
+    const int chunks = int(m_chunkHeight.size());
+    while (c < chunks - 1 && top + m_chunkHeight[size_t(c)] <= y) {
+        top += m_chunkHeight[size_t(c)];
+        ++c;
+    }
+    int i = c * kChunk;
+    while (i < blocks - 1 && top + m_height[size_t(i)] <= y) {
+        top += m_height[size_t(i)];
+        ++i;
+    }
+    return i;
+}
+
+QSizeF FieldLayout::documentSize() const
+{
+    const double margin = document()->documentMargin();
+    const double page = pageWidth();
+    return QSizeF(page > 0 ? page : m_widest + margin, m_total + 2 * margin);
+}
+
+QRectF FieldLayout::frameBoundingRect(QTextFrame *frame) const
+{
+    if (frame != document()->rootFrame())
+        return QRectF();
+    return QRectF(QPointF(0, 0), documentSize());
+}
+
+QRectF FieldLayout::blockBoundingRect(const QTextBlock &block) const
+{
+    if (!block.isValid())
+        return QRectF();
+    ensureLaidOut(block);
+    const int n = block.blockNumber();
+    const QRectF r(0, blockY(n), documentSize().width(), m_height[size_t(n)]);
+    sizeMayHaveChanged();
+    return r;
+}
+
+void FieldLayout::sizeMayHaveChanged() const
+{
+    const QSizeF now = documentSize();
+    if (now == m_reportedSize)
+        return;
+    auto *self = const_cast<FieldLayout *>(this);
+    if (!m_inDraw) {
+        m_reportedSize = now;
+        emit self->documentSizeChanged(now);
+        return;
+    }
+    // Not while the field paints: the scroll bars follow once the paint is done.
+    if (m_sizeQueued)
+        return;
+    m_sizeQueued = true;
+    QMetaObject::invokeMethod(
+        self,
+        [self] {
+            self->m_sizeQueued = false;
+            self->sizeMayHaveChanged();
+        },
+        Qt::QueuedConnection);
+}
+
+int FieldLayout::hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy) const
+{
+    const QTextDocument *doc = document();
+    if (int(m_height.size()) != doc->blockCount())
+        const_cast<FieldLayout *>(this)->documentChanged(0, 0, doc->characterCount());
+    const int n = blockAtY(point.y());
+    if (n < 0)
+        return -1;
+    const QTextBlock block = doc->findBlockByNumber(n);
+    ensureLaidOut(block);
+    sizeMayHaveChanged();
+    const QTextLayout *tl = block.layout();
+    const qreal y = point.y() - blockY(n);
+    const int count = tl->lineCount();
+    // The line whose bottom is below the point (the last one for points further down).
+    int lo = 0, hi = count - 1;
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        const QTextLine l = tl->lineAt(mid);
+        if (l.y() + l.height() > y)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    const QTextLine line = tl->lineAt(lo);
+    if (accuracy == Qt::ExactHit) {
+        const qreal x = point.x() - line.x();
+        if (y < line.y() || y > line.y() + line.height() || x < 0 || x > line.naturalTextWidth())
+            return -1;
+    }
+    return block.position() + line.xToCursor(point.x());
+}
+
+void FieldLayout::draw(QPainter *painter, const PaintContext &context)
+{
+    QTextDocument *doc = document();
+    if (int(m_height.size()) != doc->blockCount())
+        documentChanged(0, 0, doc->characterCount());
+    m_inDraw = true;
+    const QRectF clip = context.clip.isValid() ? context.clip : QRectF(QPointF(0, 0), documentSize());
+    const QBrush background = doc->rootFrame()->frameFormat().background();
+    if (background.style() != Qt::NoBrush)
+        painter->fillRect(clip, background);
+
+    bool ok = false;
+    int cursorWidth = property("cursorWidth").toInt(&ok);
+    if (!ok)
+        cursorWidth = 1;
+    const QColor textColour = context.palette.color(QPalette::Text);
+    const int first = blockAtY(clip.top());
+    double y = first >= 0 ? blockY(first) : 0;
+    for (QTextBlock block = doc->findBlockByNumber(first); block.isValid() && y <= clip.bottom();
+         block = block.next()) {
+        ensureLaidOut(block);
+        const int n = block.blockNumber();
+        const double h = m_height[size_t(n)];
+        QTextLayout *tl = block.layout();
+        const QTextBlockFormat bf = block.blockFormat();
+        if (bf.hasProperty(QTextFormat::BackgroundBrush))
+            painter->fillRect(QRectF(0, y, documentSize().width(), h), bf.background());
+
+        const int position = block.position();
+        const int length = block.length();
+        QList<QTextLayout::FormatRange> selections;
+        for (const Selection &s : context.selections) {
+            const int start = s.cursor.selectionStart() - position;
+            const int end = s.cursor.selectionEnd() - position;
+            if (s.format.boolProperty(QTextFormat::FullWidthSelection)) {
+                if (s.cursor.position() >= position && s.cursor.position() < position + length) {
+                    const QTextLine line = tl->lineForTextPosition(s.cursor.position() - position);
+                    if (line.isValid()) {
+                        QTextLayout::FormatRange r;
+                        r.start = line.textStart();
+                        r.length = qMax(1, line.textLength());
+                        r.format = s.format;
+                        selections << r;
+                    }
+                }
+                continue;
+            }
+            if (end <= 0 || start >= length || start == end)
+                continue;
+            QTextLayout::FormatRange r;
+            r.start = qMax(0, start);
+            r.length = qMin(length, end) - r.start;
+            r.format = s.format;
+            selections << r;
+        }
+        painter->setPen(textColour);
+        tl->draw(painter, QPointF(0, y), selections, clip);
+        const int cursor = context.cursorPosition;
+        if (cursor >= position && cursor < position + length)
+            tl->drawCursor(painter, QPointF(0, y), cursor - position, cursorWidth);
+        y += h;
+    }
+    m_inDraw = false;
+    sizeMayHaveChanged();
+}
+
+qint64 FieldLayout::lineNumber(int pos) const
+{
+    const QTextDocument *doc = document();
+    if (int(m_height.size()) != doc->blockCount())
+        const_cast<FieldLayout *>(this)->documentChanged(0, 0, doc->characterCount());
+    QTextBlock block = doc->findBlock(pos);
+    if (!block.isValid())
+        block = doc->lastBlock();
+    const int n = block.blockNumber();
+    qint64 line = 0;
+    const int chunk = n / kChunk;
+    for (int c = 0; c < chunk; ++c)
+        line += m_chunkLines[size_t(c)];
+    for (int i = chunk * kChunk; i < n; ++i)
+        line += m_lines[size_t(i)];
+    const QTextLayout *tl = block.layout();
+    const int inBlock = qBound(0, pos - block.position(), block.length() - 1);
+    if (tl->lineCount() > 0) {
+        const QTextLine l = tl->lineForTextPosition(inBlock);
+        if (l.isValid())
+            line += l.lineNumber();
+    } else if (block.length() > 1) {
+        line += qint64(m_lines[size_t(n)]) * inBlock / block.length();
+    }
+    return line;
+}
+
+int FieldLayout::laidOutBlocks() const
+{
+    int n = 0;
+    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next())
+        n += b.layout()->lineCount() > 0 ? 1 : 0;
+    return n;
+}
+
+} // namespace vk

@@ -1,0 +1,72 @@
+#pragma once
+// The text field's layout: it lays out only the paragraphs that are drawn, hit or asked for, and keeps an
+// estimated height for every other paragraph, so opening a text of any size costs one pass over its
+// paragraphs and the window never waits for the whole document to be laid out. (Qt's own layout of a
+// tall document lays out everything, loops for ever once the document is taller than 2^23 pixels and
+// cannot place anything beyond 2^25 pixels.) Positions are kept as doubles: any height works.
+//
+// A paragraph is laid out as Qt lays out one block, except that a line which starts inside a run without
+// break opportunity longer than the line can hold is broken anywhere at once: Qt first measures the
+// whole run for every such line, which makes one long unbroken paragraph cost the square of its length.
+
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+
+#include <vector>
+
+namespace vk
+{
+
+class FieldLayout : public QAbstractTextDocumentLayout
+{
+    Q_OBJECT
+public:
+    explicit FieldLayout(QTextDocument *doc);
+
+    void draw(QPainter *painter, const PaintContext &context) override;
+    int hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy) const override;
+    int pageCount() const override { return 1; }
+    QSizeF documentSize() const override;
+    QRectF frameBoundingRect(QTextFrame *frame) const override;
+    QRectF blockBoundingRect(const QTextBlock &block) const override;
+
+    // 0-based number of the displayed line holding document position `pos` (lines of paragraphs not laid
+    // out yet are estimated).
+    qint64 lineNumber(int pos) const;
+    // Displayed lines in the whole document, by the same count.
+    qint64 lineCount() const { return m_totalLines; }
+    // Paragraphs laid out so far (for tests and benchmarks).
+    int laidOutBlocks() const;
+
+protected:
+    void documentChanged(int from, int charsRemoved, int charsAdded) override;
+
+private:
+    static constexpr int kChunk = 256;
+
+    void updateMetrics();
+    double estimate(const QTextBlock &block, int *lines) const;
+    void layoutBlock(const QTextBlock &block) const;
+    void ensureLaidOut(const QTextBlock &block) const;
+    void setBlockSize(int n, double height, int lines) const;
+    void rebuildChunks(int fromBlock, int toBlock) const; // chunk sums of these blocks, then the totals
+    double blockY(int n) const;
+    int blockAtY(double y) const;
+    double pageWidth() const;
+    void sizeMayHaveChanged() const;
+
+    mutable std::vector<double> m_height; // per block, laid out or estimated
+    mutable std::vector<int> m_lines;     // displayed lines per block
+    mutable std::vector<double> m_chunkHeight;
+    mutable std::vector<qint64> m_chunkLines;
+    mutable double m_total = 0;
+    mutable qint64 m_totalLines = 0;
+    mutable double m_widest = 0;
+    mutable QSizeF m_reportedSize;
+    mutable bool m_inDraw = false;
+    mutable bool m_sizeQueued = false;
+    double m_lineHeight = 20;
+    double m_charWidth = 8;
+};
+
+} // namespace vk
