@@ -80,9 +80,9 @@ double FieldLayout::estimate(const QTextBlock &block, int *lines) const
     int n = 1;
     if (width > 0 && length > 0) {
         // A wrapped line ends on average half a word short of the width.
+        const double total = length * m_charWidth;
         const double perLine = qMax(1.0, width - 4 * m_charWidth);
-        n = int(qMin(1e9, std::ceil(length * m_charWidth / perLine)));
-        n = qMax(1, n);
+        n = total <= width ? 1 : qMax(1, int(qMin(1e9, std::ceil(total / perLine))));
     }
     *lines = n;
     return n * m_lineHeight;

@@ -1,0 +1,200 @@
+#include <QtTest>
+
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
+
+#include "platform/fieldlayout.h"
+#include "platform/richtextbox.h"
+
+using namespace vk;
+
+// The field lays out only what it shows. Documents far taller than Qt's own layout can place (2^23
+// pixels) and paragraphs without any break opportunity open, scroll and keep their text and positions.
+class TestFieldLayout : public QObject
+{
+    Q_OBJECT
+private slots:
+    void tallDocumentJumpsToItsEnd();
+    void clickAndCaretAgreeEverywhere();
+    void longRunIsBrokenWithinTheWidth_data();
+    void longRunIsBrokenWithinTheWidth();
+    void editsKeepHeightsAndLines();
+    void formattedParagraphs();
+};
+
+namespace
+{
+FieldLayout *layoutOf(RichTextBox &box)
+{
+    return qobject_cast<FieldLayout *>(box.document()->documentLayout());
+}
+
+// A field of the main window's size with a large font.
+void prepare(RichTextBox &box, int pointSize)
+{
+    box.resize(777, 620);
+    QFont f(QStringLiteral("DejaVu Serif"));
+    f.setPointSize(pointSize);
+    box.document()->setDefaultFont(f);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+}
+
+// One paragraph's lines: each within `width`, together covering the paragraph without gap.
+void checkLines(const QTextBlock &block, qreal width)
+{
+    const QTextLayout *tl = block.layout();
+    QVERIFY(tl->lineCount() > 0);
+    int next = 0;
+    for (int i = 0; i < tl->lineCount(); ++i) {
+        const QTextLine line = tl->lineAt(i);
+        QCOMPARE(line.textStart(), next);
+        QVERIFY2(line.naturalTextWidth() <= width + 0.5, qPrintable(QString::number(i)));
+        next = line.textStart() + line.textLength();
+    }
+    QCOMPARE(next, block.length() - 1);
+}
+} // namespace
+
+void TestFieldLayout::tallDocumentJumpsToItsEnd()
+{
+    // 120000 paragraphs at 72 pt: more than 10^7 pixels, where Qt's layout never returns.
+    RichTextBox box;
+    prepare(box, 72);
+    QString text;
+    for (int i = 0; i < 120000; ++i)
+        text += QStringLiteral("Absatz %1\r\n").arg(i);
+    text += QStringLiteral("Ende");
+    box.setText(text);
+    FieldLayout *layout = layoutOf(box);
+    QVERIFY(layout);
+    QVERIFY(layout->documentSize().height() > 1e7);
+    QCOMPARE(box.Text(), text);
+
+    box.setFocus();
+    QTest::keyClick(&box, Qt::Key_End, Qt::ControlModifier);
+    box.viewport()->repaint();
+    QCOMPARE(box.SelStart(), text.size());
+    // The caret is in view, drawn over the last paragraph, and hardly anything else was laid out.
+    const QRect caret = box.cursorRect();
+    QVERIFY(box.viewport()->rect().contains(caret.center()));
+    QCOMPARE(box.cursorForPosition(caret.center()).block(), box.document()->lastBlock());
+    QVERIFY(layout->laidOutBlocks() < 50);
+    QCOMPARE(box.GetLineFromChar(text.size()), 120000);
+
+    QTest::keyClick(&box, Qt::Key_Home, Qt::ControlModifier);
+    box.viewport()->repaint();
+    QVERIFY(box.verticalScrollBar()->value() <= box.document()->documentMargin());
+    QCOMPARE(box.GetLineFromChar(0), 0);
+}
+
+void TestFieldLayout::clickAndCaretAgreeEverywhere()
+{
+    // Wherever the caret stands, a click on it finds the same position, before and after the
+    // paragraphs around it were laid out.
+    RichTextBox box;
+    prepare(box, 20);
+    QString text;
+    for (int i = 0; i < 3000; ++i)
+        text += QStringLiteral("Der Satz Nummer %1 ist etwas länger, damit er umbricht und weiterläuft. ")
+                    .arg(i) +
+                (i % 7 == 6 ? QStringLiteral("\r\n") : QString());
+    box.setText(text);
+    const QString doc = box.toPlainText();
+    for (const double f : {0.0, 0.9, 0.31, 0.5, 0.07, 1.0}) {
+        int pos = int(doc.size() * f);
+        while (pos > 0 && pos < doc.size() && doc.at(pos) != QLatin1Char(' '))
+            --pos; // a position between words, where a click is not ambiguous
+        QTextCursor c(box.document());
+        c.setPosition(pos);
+        box.setTextCursor(c);
+        box.ensureCursorVisible();
+        box.viewport()->repaint();
+        const QRect r = box.cursorRect();
+        QVERIFY2(box.viewport()->rect().contains(r.center()), qPrintable(QString::number(f)));
+        QCOMPARE(box.cursorForPosition(r.center() + QPoint(1, 0)).position(), pos);
+        QTest::mouseClick(box.viewport(), Qt::LeftButton, {}, r.center() + QPoint(1, 0));
+        QCOMPARE(box.textCursor().position(), pos);
+    }
+}
+
+void TestFieldLayout::longRunIsBrokenWithinTheWidth_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("one run") << QString(300000, QLatin1Char('x'));
+    QTest::newRow("words then a run") << QStringLiteral("Ein paar Worte ") +
+                                             QString(200000, QLatin1Char('y')) +
+                                             QStringLiteral(" und wieder Worte");
+    QTest::newRow("runs with non-breaking spaces")
+        << QString(100000, QLatin1Char('z')) + QChar(0x00A0) + QString(100000, QLatin1Char('z'));
+}
+
+void TestFieldLayout::longRunIsBrokenWithinTheWidth()
+{
+    QFETCH(QString, text);
+    RichTextBox box;
+    prepare(box, 20);
+    box.setText(text);
+    box.viewport()->repaint();
+    const QTextBlock block = box.document()->firstBlock();
+    const qreal width = box.document()->pageSize().width() - 2 * box.document()->documentMargin();
+    checkLines(block, width);
+    // Nothing of the text changed.
+    QCOMPARE(block.text(), text);
+    box.setFocus();
+    QTest::keyClick(&box, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(box.SelStart(), text.size());
+    QCOMPARE(box.GetLineFromChar(text.size()), block.layout()->lineCount() - 1);
+}
+
+void TestFieldLayout::editsKeepHeightsAndLines()
+{
+    RichTextBox box;
+    prepare(box, 20);
+    box.setText(QStringLiteral("eins\r\nzwei\r\ndrei"));
+    box.viewport()->repaint();
+    FieldLayout *layout = layoutOf(box);
+    const qreal before = layout->documentSize().height();
+    const qint64 lines = layout->lineCount();
+    QCOMPARE(lines, 3);
+    box.setSelStart(4);
+    QTest::keyClick(&box, Qt::Key_Return);
+    QTest::keyClicks(&box, QStringLiteral("neu"));
+    QCOMPARE(box.Text(), QStringLiteral("eins\r\nneu\r\nzwei\r\ndrei"));
+    QCOMPARE(layout->lineCount(), 4);
+    const qreal line = box.document()->firstBlock().layout()->lineAt(0).height();
+    QVERIFY(qAbs(layout->documentSize().height() - before - qCeil(line)) <= 1);
+    QCOMPARE(box.GetLineFromChar(11), 2); // "zwei"
+    QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&box, Qt::Key_Delete);
+    QCOMPARE(box.Text(), QString());
+    QCOMPARE(layout->lineCount(), 1);
+}
+
+void TestFieldLayout::formattedParagraphs()
+{
+    // A centred paragraph stays centred; a coloured background of the document is painted.
+    RichTextBox box;
+    prepare(box, 20);
+    box.setText(QStringLiteral("links\r\nmitte"));
+    QTextCursor c(box.document()->lastBlock());
+    QTextBlockFormat bf;
+    bf.setAlignment(Qt::AlignHCenter);
+    c.setBlockFormat(bf);
+    QTextFrameFormat ff = box.document()->rootFrame()->frameFormat();
+    ff.setBackground(QColor(0, 0, 255));
+    box.document()->rootFrame()->setFrameFormat(ff);
+    box.viewport()->repaint();
+    c.setPosition(box.document()->lastBlock().position());
+    const QRect centre = box.cursorRect(c);
+    c.setPosition(0);
+    const QRect left = box.cursorRect(c);
+    QVERIFY(centre.left() > box.viewport()->width() / 3);
+    QVERIFY(left.left() < 20);
+    const QImage shot = box.viewport()->grab().toImage();
+    QCOMPARE(shot.pixelColor(shot.width() - 5, shot.height() - 5), QColor(0, 0, 255));
+}
+
+QTEST_MAIN(TestFieldLayout)
+#include "tst_fieldlayout.moc"
