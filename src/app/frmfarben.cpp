@@ -1,6 +1,7 @@
 #include "app/frmfarben.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPointer>
@@ -281,11 +282,26 @@ bool frmFarben::event(QEvent *event)
     return QWidget::event(event);
 }
 
+void frmFarben::closeEvent(QCloseEvent *event)
+{
+    // The window has no close box: the window manager's close (Alt+F4, its title-bar menu) is ignored.
+    // " OK", "&Standardfarben", the timer and the program close it.
+    if (event->spontaneous()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
 void frmFarben::focusWindowChanged(QWindow *window)
 {
     // Another window of the program became the active one (another application does not count).
-    if (!window || window == windowHandle())
+    if (!window)
         return;
+    // This window, or a dialog opened from it.
+    for (const QWindow *w = window; w; w = w->transientParent())
+        if (w == windowHandle())
+            return;
     // The characters, their balloons, menus and tooltips are no windows the user works in.
     if ((window->flags() & Qt::WindowDoesNotAcceptFocus) || window->type() == Qt::Popup ||
         window->type() == Qt::ToolTip)
@@ -322,6 +338,25 @@ void frmFarben::Farben_anzeigen()
     lblTextfeld->adjustSize();
 }
 
+template <class Show> bool frmFarben::alsDialogDiesesFensters(frmLesen *w, Show show)
+{
+    QPointer<frmFarben> self(this);
+    QPointer<frmLesen> main(w);
+    QPointer<QWidget> owner = w->CMDialog.owner();
+    w->CMDialog.setOwner(this);
+    m_inDialog = true;
+    const bool ok = show();
+    if (main)
+        main->CMDialog.setOwner(owner);
+    if (!self)
+        return false;
+    m_inDialog = false;
+    // The window manager may hand the activation to the main window, the dialog's former owner.
+    raise();
+    activateWindow();
+    return ok;
+}
+
 void frmFarben::Farbe_waehlen(const std::function<quint32(frmLesen *)> &current,
                               const std::function<void(frmLesen *, quint32)> &apply,
                               const std::function<void(frmLesen *)> &toSample)
@@ -333,12 +368,7 @@ void frmFarben::Farbe_waehlen(const std::function<quint32(frmLesen *)> &current,
     d.Color = current(w);
     d.CancelError = true;
     d.Flags = CommonDialog::cdlCCRGBInit | CommonDialog::cdlCCFullOpen; // 3
-    m_inDialog = true;
-    QPointer<frmFarben> self(this);
-    const bool ok = d.ShowColor();
-    if (!self)
-        return;
-    m_inDialog = false;
+    const bool ok = alsDialogDiesesFensters(w, [&d] { return d.ShowColor(); });
     // After Cancel nothing changes; the dialog keeps the colour it started with.
     if (!ok)
         return;
@@ -372,13 +402,13 @@ void frmFarben::cmdFontset_Click()
     frmLesen *w = hauptfenster();
     if (!w)
         return;
-    m_inDialog = true;
     QPointer<frmFarben> self(this);
-    w->Fontset_aufrufen();
-    if (!self)
-        return;
-    m_inDialog = false;
-    Farben_anzeigen();
+    alsDialogDiesesFensters(w, [w] {
+        w->Fontset_aufrufen();
+        return true;
+    });
+    if (self)
+        Farben_anzeigen();
 }
 
 void frmFarben::cmdStandard_Click()

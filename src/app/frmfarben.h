@@ -53,6 +53,7 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     // The main window whose layout flag is set, or nullptr.
@@ -65,6 +66,9 @@ private:
     // The colour buttons of the lists: back or text colour of a list, and its sample.
     void Listenfarbe_waehlen(QWidget *(*list)(frmLesen *), bool back, QLabel *sample);
     void focusWindowChanged(QWindow *window);
+    // Runs a dialog of the main window's common dialog as one of this window: over it, and this
+    // window active again afterwards.
+    template <class Show> bool alsDialogDiesesFensters(frmLesen *w, Show show);
 
     bool m_inDialog = false;
 };

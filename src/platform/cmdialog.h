@@ -48,6 +48,10 @@ public:
 
     explicit CommonDialog(QWidget *parent = nullptr) : m_parent(parent) {}
 
+    // The window the dialogs open over, and that is active again when they close.
+    QWidget *owner() const { return m_parent; }
+    void setOwner(QWidget *owner) { m_parent = owner; }
+
     // File dialogs.
     QString FileName;    // full path, preset and result
     QString FileTitle;   // the file name without its folder, after OK

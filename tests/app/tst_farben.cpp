@@ -4,6 +4,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QTextCursor>
@@ -66,6 +68,9 @@ private slots:
     void okStoresSevenKeys();
     void fontsetUpdatesSample();
     void closesAMinuteAfterLosingActivation();
+    void dialogsBelongToTheWindow_data();
+    void dialogsBelongToTheWindow();
+    void windowManagerCannotCloseIt();
     void withoutLayoutFlagNothingHappens();
     void menuOpensOnce();
 
@@ -396,6 +401,71 @@ void TestFarben::closesAMinuteAfterLosingActivation()
     // The colour stays on the main window; it is stored at exit, not now.
     QCOMPARE(BackColor(w->filDatei), 0x123456u);
     QCOMPARE(GetSetting(kOptions, QStringLiteral("3"), QStringLiteral("leer")), QStringLiteral("leer"));
+}
+
+void TestFarben::dialogsBelongToTheWindow_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("list colour") << "cmdHintergrundVerzeichniswahl" << int(CommonDialog::Kind::Color);
+    QTest::newRow("text background") << "cmdBackcolorTextfeld" << int(CommonDialog::Kind::Color);
+    QTest::newRow("font") << "cmdFontset" << int(CommonDialog::Kind::Font);
+}
+
+void TestFarben::dialogsBelongToTheWindow()
+{
+    QFETCH(QString, button);
+    QFETCH(int, kind);
+    frmLesen *w = makeWindow();
+    QPointer<frmFarben> f = frmFarben::zeigen();
+    auto activate = [](QWidget *window) {
+        window->activateWindow();
+        return QGuiApplication::focusWindow() == window->windowHandle();
+    };
+    QTRY_VERIFY(activate(f));
+    // The dialog opens over the colours window and is active while it is open; when it closes the main
+    // window is activated for a moment, as a window manager may do with the dialog's neighbour.
+    QWidget *owner = nullptr;
+    bool timerWhileOpen = true;
+    CommonDialog::setAnswerForTesting([&](CommonDialog::Kind k, CommonDialog &d) {
+        if (int(k) != kind)
+            return false;
+        owner = d.owner();
+        QDialog dialog(d.owner());
+        dialog.show();
+        if (!QTest::qWaitFor([&] { return activate(&dialog); }))
+            return false;
+        timerWhileOpen = f->Timer1.isActive();
+        dialog.hide();
+        activate(w);
+        return false;
+    });
+    f->findChild<QPushButton *>(button)->click();
+    QCOMPARE(owner, f.data());
+    QVERIFY(!timerWhileOpen);
+    // Afterwards the colours window is in front and active, and no minute runs.
+    QTRY_COMPARE(QGuiApplication::focusWindow(), f->windowHandle());
+    QVERIFY(!f->Timer1.isActive());
+    QTest::qWait(50);
+    QVERIFY(!f->Timer1.isActive());
+    // The main window's own dialogs stay its own.
+    QCOMPARE(w->CMDialog.owner(), w);
+}
+
+void TestFarben::windowManagerCannotCloseIt()
+{
+    makeWindow();
+    QPointer<frmFarben> f = frmFarben::zeigen();
+    // Alt+F4 or the title bar's menu: the window manager asks the window to close.
+    QCloseEvent request;
+    QSpontaneKeyEvent::setSpontaneous(&request);
+    qApp->notify(f, &request); // as the window system delivers it (sendEvent would clear the mark)
+    QVERIFY(!request.isAccepted());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(f && f->isVisible());
+    // The program's own close still works.
+    frmFarben::Unload();
+    QTRY_VERIFY(!f);
 }
 
 void TestFarben::withoutLayoutFlagNothingHappens()
