@@ -1,6 +1,7 @@
 #include "app/frmtip.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -183,6 +184,17 @@ void frmTip::keyPressEvent(QKeyEvent *event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void frmTip::closeEvent(QCloseEvent *event)
+{
+    // Only OK closes the window, so its setting is stored: the window manager's close (Alt+F4, its
+    // title-bar menu) is ignored. The program itself still closes it when the main window goes.
+    if (event->spontaneous()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 namespace

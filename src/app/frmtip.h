@@ -48,6 +48,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override; // Esc presses OK
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     QStringList m_tips;

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -46,6 +47,7 @@ private slots:
     void tipsSwitchedOff();
     void tipsBoxStoresAtOnce();
     void tipsEscPressesOk();
+    void tipsWindowManagerCannotClose();
     void tipsFileLines();
     void tipsEmptyFile();
     void tipsMissingFile();
@@ -307,6 +309,27 @@ void TestHelpWindows::tipsEscPressesOk()
     QVERIFY(tip);
     QTest::keyClick(tip, Qt::Key_Escape);
     QTRY_VERIFY(!openTip());
+    QCOMPARE(GetSetting(kOptions, QStringLiteral("Show Tips at Startup")), QStringLiteral("1"));
+}
+
+void TestHelpWindows::tipsWindowManagerCannotClose()
+{
+    SaveSetting(kOptions, QStringLiteral("Show Tips at Startup"), QStringLiteral("0"));
+    Tipps_angefordert = true;
+    makeWindow();
+    QPointer<frmTip> tip = openTip();
+    QVERIFY(tip);
+    QTRY_VERIFY(tip->isVisible());
+    // Alt+F4 or the title bar: the window manager's request is refused, so only OK ends the window.
+    QCloseEvent request;
+    QSpontaneKeyEvent::setSpontaneous(&request);
+    qApp->notify(tip, &request); // as the window system delivers it (sendEvent would clear the mark)
+    QVERIFY(!request.isAccepted());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(tip && tip->isVisible());
+    QCOMPARE(GetSetting(kOptions, QStringLiteral("Show Tips at Startup")), QStringLiteral("0"));
+    tip->cmdOK->click();
+    QTRY_VERIFY(!tip);
     QCOMPARE(GetSetting(kOptions, QStringLiteral("Show Tips at Startup")), QStringLiteral("1"));
 }
 
