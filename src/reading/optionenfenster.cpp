@@ -332,8 +332,12 @@ void OptionenFenster::focusWindowChanged(QWindow *focused)
 {
     if (!focused)
         return; // another program became active: that does not count
+    const QWindow *before = m_lastActive;
+    m_lastActive = focused;
     if (focused == windowHandle()) {
-        if (isVisible()) // the showing itself has reloaded already
+        // Back from another window of this program: reload. Back from another program: the slider
+        // moves not yet saved stay.
+        if (isVisible() && before && before != focused)
             frmOptionen().Form_Activate();
     } else if (isVisible()) {
         hide();

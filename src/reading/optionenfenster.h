@@ -3,6 +3,7 @@
 // both characters, the three switches and the wave volume. It reloads the stored voice values each
 // time it comes up and hides when another window of the program becomes active.
 
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -52,6 +53,8 @@ private:
     void focusWindowChanged(QWindow *focused);
 
     frmLesen *m_window;
+    // The window of this program that was active last; another program leaves it as it is.
+    QPointer<QWindow> m_lastActive;
 };
 
 // "&Optionen" and the toolbar's "Einstellungen": stops all reading, hides both characters and shows

@@ -33,6 +33,7 @@ private slots:
     void slidersAsDesigned_data();
     void slidersAsDesigned();
     void hidesOnDeactivationReloadsOnActivation();
+    void backFromAnotherProgramKeepsSliders();
     void testenThenHideKeepsTestedValues();
     void testenOnTabFrauSpeaksMiku();
     void controlsEditTheOptions();
@@ -164,6 +165,29 @@ void TestFrmOptionen::hidesOnDeactivationReloadsOnActivation()
     QCOMPARE(o->sliders[SliderPeedyWoerter]->value(), 130);
     QCOMPARE(o->sliders[SlidermikuFrequenz]->value(), 240);
     QCOMPARE(Frequenz_Miku, 240);
+}
+
+void TestFrmOptionen::backFromAnotherProgramKeepsSliders()
+{
+    // No tips window to take the activation at start.
+    SaveSetting(kOptions, QStringLiteral("Show Tips at Startup"), QStringLiteral("0"));
+    // Offscreen a character's window may take the activation once it shows; take it back.
+    auto activate = [](QWidget *window) {
+        window->activateWindow();
+        return QGuiApplication::focusWindow() == window->windowHandle();
+    };
+    frmLesen *w = makeWindow();
+    QTRY_VERIFY(activate(w));
+    OptionenFenster *o = open();
+    QTRY_VERIFY(activate(o));
+    QVERIFY(o->isVisible());
+    o->sliders[SliderPeedyWoerter]->setValue(200);
+    // Another program becomes active (the program has no active window), then this window again.
+    emit qApp->focusWindowChanged(nullptr);
+    emit qApp->focusWindowChanged(o->windowHandle());
+    QVERIFY(o->isVisible());
+    QCOMPARE(o->sliders[SliderPeedyWoerter]->value(), 200);
+    QCOMPARE(frmOptionen().slider(SliderPeedyWoerter), 200);
 }
 
 void TestFrmOptionen::testenThenHideKeepsTestedValues()
