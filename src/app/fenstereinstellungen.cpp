@@ -16,6 +16,7 @@
 #include "platform/msgbox.h"
 #include "platform/richtextbox.h"
 #include "platform/settingsstore.h"
+#include "reading/sprachen.h"
 #include "reading/voices.h"
 
 namespace vk
@@ -223,7 +224,8 @@ void Einstellungen_laden(frmLesen *w)
             return true;
         },
         [&] {
-            w->lblSprache->setText(option("15", QStringLiteral("DEUTSCH")));
+            // Only a language the list offers: the characters never speak one the user cannot choose.
+            w->lblSprache->setText(gespeicherteSprache(w, option("15", QStringLiteral("DEUTSCH"))));
             return true;
         },
     };

@@ -148,19 +148,33 @@ void Sprache_anwenden(frmLesen *w)
     applyLanguage(w, false);
 }
 
-void Sprachen_installierte(frmLesen *w)
+QStringList angeboteneSprachen(Layout layout, const Optionen &o)
 {
-    const bool mini = w->layout() == Layout::Mini;
-    Optionen &o = frmOptionen();
-    if (!mini)
-        o.Sprachen_abfragen();
+    const bool mini = layout == Layout::Mini;
     QStringList captions;
     for (const SprachoptionInfo &info : sprachoptionen()) {
-        const bool offered = !mini || info.option == Sprachoption::optDeutsch ||
-                             info.option == Sprachoption::optEnglisch;
+        const bool offered =
+            !mini || info.option == Sprachoption::optDeutsch || info.option == Sprachoption::optEnglisch;
         if (offered && o.isEnabled(info.option))
             captions << info.label.toString();
     }
+    return captions;
+}
+
+QString gespeicherteSprache(frmLesen *w, const QString &kept)
+{
+    Optionen &o = frmOptionen();
+    if (w->layout() != Layout::Mini)
+        o.Sprachen_abfragen();
+    return angeboteneSprachen(w->layout(), o).contains(kept) ? kept : kDeutsch.toString();
+}
+
+void Sprachen_installierte(frmLesen *w)
+{
+    Optionen &o = frmOptionen();
+    if (w->layout() != Layout::Mini)
+        o.Sprachen_abfragen();
+    QStringList captions = angeboteneSprachen(w->layout(), o);
     captions.sort(Qt::CaseInsensitive);
     QComboBox *list = w->Combo1;
     list->clear();

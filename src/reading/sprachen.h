@@ -3,11 +3,15 @@
 // language list `Combo1` that opens over the label.
 
 #include <QString>
+#include <QStringList>
+
+#include "app/layouts.h"
 
 namespace vk
 {
 
 class frmLesen;
+class Optionen;
 
 // Connects the label's Change and the list's handlers; once per main window.
 void installSprachliste(frmLesen *w);
@@ -22,6 +26,13 @@ void Sprache_anwenden(frmLesen *w);
 
 // Refills the list with the captions of the enabled languages; it then shows no text.
 void Sprachen_installierte(frmLesen *w);
+
+// The captions the list offers in `layout` with the languages `o` has enabled, unsorted: in the Mini
+// layout at most "DEUTSCH" and "ENGLISCH".
+QStringList angeboteneSprachen(Layout layout, const Optionen &o);
+// The language caption kept in the settings, when the list offers it (with the US English engine tested
+// as a refill of the list would); anything else, such as a hand-edited "Französisch", is "DEUTSCH".
+QString gespeicherteSprache(frmLesen *w, const QString &kept);
 
 void lblSprache_MouseMove(frmLesen *w);
 void Combo1_GotFocus(frmLesen *w);

@@ -35,6 +35,8 @@ private slots:
     void validateShowsDeutsch();
     void restoredLanguageReachesLoadedCharacters();
     void unknownCaptionAtStartBecomesDeutsch();
+    void restoredCaptionMustBeOffered_data();
+    void restoredCaptionMustBeOffered();
 
 private:
     frmLesen *makeWindow(Layout layout = Layout::Maxi);
@@ -281,6 +283,43 @@ void TestSprachen::unknownCaptionAtStartBecomesDeutsch()
     QCOMPARE(w->lblSprache->text(), QStringLiteral("DEUTSCH"));
     QCOMPARE(frmOptionen().lblSprache(), QStringLiteral("DEUTSCH"));
     QCOMPARE(w->peedy->LanguageID(), 1031);
+}
+
+void TestSprachen::restoredCaptionMustBeOffered_data()
+{
+    QTest::addColumn<QString>("kept"); // "Options" key "15"
+    QTest::addColumn<int>("layout");
+    QTest::addColumn<bool>("englishVoice");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("languageId");
+    const int maxi = int(Layout::Maxi), midi = int(Layout::Midi), mini = int(Layout::Mini);
+    QTest::newRow("DEUTSCH") << "DEUTSCH" << maxi << true << "DEUTSCH" << 1031;
+    QTest::newRow("ENGLISCH") << "ENGLISCH" << maxi << true << "ENGLISCH" << 1033;
+    QTest::newRow("ENGLISCH, Mini") << "ENGLISCH" << mini << true << "ENGLISCH" << 1033;
+    QTest::newRow("ENGLISCH without its voice") << "ENGLISCH" << midi << false << "DEUTSCH" << 1031;
+    // In the language table, but never offered by the list.
+    QTest::newRow("Französisch") << "Französisch" << maxi << true << "DEUTSCH" << 1031;
+    QTest::newRow("Englisch_GB, Midi") << "Englisch_GB" << midi << true << "DEUTSCH" << 1031;
+    QTest::newRow("Spanisch, Mini") << "Spanisch" << mini << true << "DEUTSCH" << 1031;
+    QTest::newRow("option caption, not list caption")
+        << "Englisch (USA)" << maxi << true << "DEUTSCH" << 1031;
+}
+
+void TestSprachen::restoredCaptionMustBeOffered()
+{
+    QFETCH(QString, kept);
+    QFETCH(int, layout);
+    QFETCH(bool, englishVoice);
+    QFETCH(QString, shown);
+    QFETCH(int, languageId);
+    setEnglishVoiceInstalled(englishVoice);
+    SaveSetting(kOptions, QStringLiteral("15"), kept);
+    SaveSetting(kOptions, QStringLiteral("16"), QStringLiteral("0")); // no kept text to stop the restore
+    frmLesen *w = makeWindow(Layout(layout));
+    QCOMPARE(w->lblSprache->text(), shown);
+    QCOMPARE(frmOptionen().lblSprache(), shown);
+    QCOMPARE(w->peedy->LanguageID(), languageId);
+    QCOMPARE(w->miku->LanguageID(), languageId);
 }
 
 QTEST_MAIN(TestSprachen)
