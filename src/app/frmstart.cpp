@@ -129,6 +129,14 @@ frmStart::frmStart(QWidget *parent)
         b->setFont(optFont);
         b->setToolTip(QStringLiteral("Wählen Sie die Größe von Vorkano!"));
         b->setGeometry(8 + index * (bw + 6), height() - 36, bw, 28);
+        // The chosen layout must stand out at a glance, not just look a shade darker.
+        b->setStyleSheet(QStringLiteral(
+            "QPushButton { background: #e4e4e4; color: black; border: 1px solid #808080; border-radius: 3px; "
+            "}"
+            "QPushButton:hover { background: #f4f4f4; }"
+            "QPushButton:checked { background: #000080; color: #ffff00; border: 2px solid #ffff00; }"
+            "QPushButton:disabled { color: #909090; }"
+            "QPushButton:checked:disabled { background: #404070; color: #d0d080; border-color: #d0d080; }"));
         group->addButton(b);
         return b;
     };

@@ -56,6 +56,17 @@ void TestStartWindow::preselection_data()
     QTest::newRow("1920") << 1920 << "Maxi";
 }
 
+// The mean brightness (0..255) of a widget as drawn.
+static int meanGrey(QWidget *w)
+{
+    const QImage image = w->grab().toImage();
+    qint64 sum = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            sum += qGray(image.pixel(x, y));
+    return int(sum / qMax(1, image.width() * image.height()));
+}
+
 static QString flagged()
 {
     QStringList on;
@@ -78,6 +89,16 @@ void TestStartWindow::preselection()
     QCOMPARE(flagged(), layout);
     // The preselection picks a layout that fits, so no button is disabled.
     QVERIFY(start.opt640->isEnabled() && start.opt800->isEnabled() && start.opt1024->isEnabled());
+    // The preselected button is shown checked, and plainly apart from the other two.
+    QPushButton *buttons[] = {start.opt640, start.opt800, start.opt1024};
+    const int chosen = layout == "Mini" ? 0 : layout == "Midi" ? 1 : 2;
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(buttons[i]->isChecked(), i == chosen);
+        if (i != chosen)
+            QVERIFY2(qAbs(meanGrey(buttons[i]) - meanGrey(buttons[chosen])) > 80,
+                     qPrintable(
+                         QString("%1 against %2").arg(meanGrey(buttons[i])).arg(meanGrey(buttons[chosen]))));
+    }
     QCOMPARE(start.lblVersion->text(), QStringLiteral("Version 3.16"));
     start.Timer2.stop();
 }
