@@ -11,6 +11,7 @@
 #include "platform/cmdialog.h"
 #include "platform/controlcolors.h"
 #include "platform/filelists.h"
+#include "platform/installation.h"
 #include "platform/richtextbox.h"
 #include "platform/settingsstore.h"
 #include "reading/voices.h"
@@ -224,6 +225,11 @@ void TestFensterEinstellungen::firstStartThenEverythingComesBack()
     QTemporaryDir folder;
     w->dirVerzeichnis->setPath(folder.path());
     field->setSelStart(13);
+    // US English, which the language list offers while its voice is installed.
+    QVERIFY(QDir().mkpath(WindowsVerzeichnis() + QStringLiteral("/LHSP/tv")));
+    QFile voice(WindowsVerzeichnis() + QStringLiteral("/LHSP/tv/tv_enua.dll"));
+    QVERIFY(voice.open(QIODevice::WriteOnly));
+    voice.close();
     w->lblSprache->setText(QStringLiteral("ENGLISCH"));
     unload();
 
