@@ -359,6 +359,26 @@ private slots:
         QVERIFY(timing.synthesisMs > 0);
     }
 
+    // A NUL or another control character inside a text is read as a blank: nothing after it is lost.
+    void controlCharactersAreSpokenAsBlanks_data()
+    {
+        QTest::addColumn<QString>("text");
+        const QString blank = u"Vor dem Nullbyte nach dem Nullbyte."_qs;
+        QTest::newRow("NUL") << QString(blank).replace(16, 1, QChar(0));
+        QTest::newRow("other controls")
+            << QString(blank).replace(16, 1, QChar(0x1b)).replace(7, 1, QChar(0x9c));
+    }
+
+    void controlCharactersAreSpokenAsBlanks()
+    {
+        QFETCH(QString, text);
+        const double withBlank =
+            engine->measureSynthesis(u"Vor dem Nullbyte nach dem Nullbyte."_qs, {}).audioMs;
+        const double withControl = engine->measureSynthesis(text, {}).audioMs;
+        QVERIFY2(qAbs(withControl - withBlank) < withBlank * 0.1,
+                 qPrintable(u"%1 ms against %2 ms"_qs.arg(withControl).arg(withBlank)));
+    }
+
     void volumeIsKeptWithinRange()
     {
         engine->setVolume(0.5);

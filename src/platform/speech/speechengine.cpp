@@ -62,6 +62,18 @@ bool isBlank(QStringView text)
     return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); });
 }
 
+// espeak-ng takes its input as a C string: a NUL would end the text there. Control characters go in
+// as blanks, one for one, so the whole piece is spoken and word positions stay where they were.
+QByteArray engineInput(QStringView piece)
+{
+    QString text = piece.toString();
+    for (QChar &c : text) {
+        if (c.category() == QChar::Other_Control && c != u'\n' && c != u'\r' && c != u'\t')
+            c = u' ';
+    }
+    return text.toUtf8();
+}
+
 // Long texts go to espeak in sentence-sized pieces, so the first audio of a long text comes as fast as
 // that of a short one and a stop never waits on a long call.
 int pieceEnd(const QString &text, int start)
@@ -303,7 +315,7 @@ struct SpeechEngine::Private {
             if (piece.at(i).isHighSurrogate() && i + 1 < length)
                 ++i;
         }
-        const QByteArray utf8 = piece.toUtf8();
+        const QByteArray utf8 = engineInput(piece);
         call = &c;
         espeak_Synth(utf8.constData(), size_t(utf8.size()) + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8,
                      nullptr, nullptr);
