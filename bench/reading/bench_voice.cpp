@@ -1,6 +1,7 @@
 // What a listener hears, measured on the samples handed to the audio sink (silent sink, real-time
-// pace): from a key press to the first audible sample, and the silence between two paragraphs of
-// paragraph and countdown reading. Two typed paragraphs of two sentences each, Peedy's default voice.
+// pace): from a key press to the first audible sample, and the silence after a paragraph of paragraph
+// and countdown reading and after a sentence of sentence reading, against the pause after a sentence
+// inside a paragraph. Two typed paragraphs of two sentences each, Peedy's default voice.
 
 #include <QApplication>
 #include <QClipboard>
@@ -232,13 +233,13 @@ int main(int argc, char **argv)
     }
     std::fflush(stdout);
     if (want("gap")) {
+        // A paragraph or sentence end is heard as the pause after a sentence inside one paragraph.
         const Gap f12 = paragraphGap(w, listener, Qt::Key_F12);
         const Gap f7 = paragraphGap(w, listener, Qt::Key_F7);
-        std::printf("audible_paragraph_gap_ms_f12: %.1f ms\n", f12.gapMs);
-        std::printf("audible_paragraph_gap_ms_f7: %.1f ms\n", f7.gapMs);
-        std::printf("audible_paragraph_gap_ms: %.1f ms\n", std::max(f12.gapMs, f7.gapMs));
+        std::printf("paragraph_end_pause_ms: %.1f ms\n", f12.gapMs);
+        std::printf("paragraph_end_pause_ms_f7: %.1f ms\n", f7.gapMs);
+        std::printf("sentence_end_pause_f2_ms: %.1f ms\n", sentenceGap(w, listener));
         std::printf("sentence_pause_in_paragraph_ms: %.1f ms\n", f12.pauseInParagraphMs);
-        std::printf("audible_sentence_gap_ms_f2: %.1f ms\n", sentenceGap(w, listener));
     }
     std::fflush(stdout);
     w->ALLES_STOP();

@@ -13,6 +13,7 @@
 #include "app/layouts.h"
 #include "platform/changelabel.h"
 #include "platform/cmdialog.h"
+#include "platform/speech/jobend.h"
 
 class QAction;
 class QFrame;
@@ -71,10 +72,11 @@ public:
     // Speaking procedures, speaker and stopping (reading/sprechen.cpp).
     void Mann();
     void Mann2();
-    void Mann3();
+    // Sentence reading asks for the pause after a sentence; the echo of words and lines does not.
+    void Mann3(JobEnd end = JobEnd::Open);
     void Frau();
     void Frau2();
-    void Frau3();
+    void Frau3(JobEnd end = JobEnd::Open);
     void LESEN_DES_ABSATZES();
     void Textsprechen();
     void STOP_SPRACHAUSGABE();

@@ -209,7 +209,7 @@ void Satzlesen::Satzende(const QString &TempText)
         // reading the sentence stays marked while it is spoken.
         if (m_clock->isEnabled())
             markSpoken(true);
-        speakWortSatzText(false);
+        speakWortSatzText(false, JobEnd::SentencePause);
         w->Zeilennummer();
         return;
     }
@@ -224,7 +224,7 @@ void Satzlesen::Satzende(const QString &TempText)
     w->Dauerlesen_aktiv = false;
 }
 
-void Satzlesen::speakWortSatzText(bool showFirst)
+void Satzlesen::speakWortSatzText(bool showFirst, JobEnd end)
 {
     const bool mann = frmOptionen().optMann();
     if (showFirst) {
@@ -233,9 +233,9 @@ void Satzlesen::speakWortSatzText(bool showFirst)
             speaker->Show();
     }
     if (mann)
-        w->Mann3();
+        w->Mann3(end);
     else
-        w->Frau3();
+        w->Frau3(end);
 }
 
 void Satzlesen::Wort_lesen()

@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QString>
 
+#include "platform/speech/jobend.h"
+
 class QEvent;
 
 namespace vk
@@ -69,7 +71,7 @@ protected:
 
 private:
     // The active speaker is shown when hidden, then speaks `Wort_Satz_Text`.
-    void speakWortSatzText(bool showFirst);
+    void speakWortSatzText(bool showFirst, JobEnd end = JobEnd::Open);
     void mouseDown(Qt::MouseButton button);
     void markSpoken(bool on);
 

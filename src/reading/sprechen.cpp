@@ -23,9 +23,10 @@ namespace
 
 // One speaking procedure: the speaker's name into the status row, the prefix, Show, then the text in
 // pieces of 25,000 characters (at most 30 requests). The buffer holds the field's text afterwards.
+// `end` is how the last piece ends.
 template <typename Buffer> // QString or SpeechText
 void speak(frmLesen *w, AgentCharacter *c, const QString &name, const VoiceValues &voice, Buffer &buffer,
-           bool countFirst, bool withPleased)
+           bool countFirst, bool withPleased, JobEnd end = JobEnd::Open)
 {
     if (!c)
         return;
@@ -36,7 +37,8 @@ void speak(frmLesen *w, AgentCharacter *c, const QString &name, const VoiceValue
         w->Zeichenzaehlen();
     const QString text = static_cast<const QString &>(buffer);
     bool firstPiece = true;
-    for (const SpeechRequest &r : speechRequests(text.size(), withPleased)) {
+    const QList<SpeechRequest> requests = speechRequests(text.size(), withPleased);
+    for (const SpeechRequest &r : requests) {
         switch (r.kind) {
         case SpeechRequest::Kind::Think:
             c->Think(r.text);
@@ -45,7 +47,7 @@ void speak(frmLesen *w, AgentCharacter *c, const QString &name, const VoiceValue
             c->Play(r.text);
             break;
         case SpeechRequest::Kind::Speak:
-            c->Speak(speakRequestText(prefix, text, r.piece));
+            c->Speak(speakRequestText(prefix, text, r.piece), &r == &requests.last() ? end : JobEnd::Open);
             if (firstPiece && !countFirst && text.size() >= kSpeechPieceLength)
                 w->Zeichenzaehlen();
             firstPiece = false;
@@ -114,9 +116,9 @@ void frmLesen::Mann2()
     speak(this, peedy, QStringLiteral("Peedy"), peedyVoice(), Markierter_Text, false, true);
 }
 
-void frmLesen::Mann3()
+void frmLesen::Mann3(JobEnd end)
 {
-    speak(this, peedy, QStringLiteral("Peedy"), peedyVoice(), Wort_Satz_Text, false, true);
+    speak(this, peedy, QStringLiteral("Peedy"), peedyVoice(), Wort_Satz_Text, false, true, end);
 }
 
 void frmLesen::Frau()
@@ -129,9 +131,9 @@ void frmLesen::Frau2()
     speak(this, miku, QStringLiteral("Miku"), mikuVoice(), Markierter_Text, false, false);
 }
 
-void frmLesen::Frau3()
+void frmLesen::Frau3(JobEnd end)
 {
-    speak(this, miku, QStringLiteral("Miku"), mikuVoice(), Wort_Satz_Text, false, false);
+    speak(this, miku, QStringLiteral("Miku"), mikuVoice(), Wort_Satz_Text, false, false, end);
 }
 
 void frmLesen::LESEN_DES_ABSATZES()
@@ -143,7 +145,8 @@ void frmLesen::LESEN_DES_ABSATZES()
     lblSprecher->setText(mann ? QStringLiteral("Peedy") : QStringLiteral("Miku"));
     const QString prefix = Stimm_Tags(mann ? peedyVoice() : mikuVoice());
     c->Show();
-    c->Speak(prefix + Text1);
+    // One paragraph per request: its end pauses like the end of a sentence.
+    c->Speak(prefix + Text1, JobEnd::SentencePause);
 }
 
 void frmLesen::Textsprechen()

@@ -53,6 +53,8 @@ private slots:
     void missingCharacterFailsLoad();
     void goodbyeOfMiku();
     void invisibleModeStillSpeaks();
+    void readingModesPauseAfterEachPiece_data();
+    void readingModesPauseAfterEachPiece();
 
 private:
     frmLesen *makeWindow(Layout layout = Layout::Maxi);
@@ -302,6 +304,51 @@ void TestSprechen::invisibleModeStillSpeaks()
     QTRY_VERIFY_WITH_TIMEOUT(w->AudioOutputStatus() != 0, 10000);
     QCOMPARE(w->peedy->Width(), 1); // showing re-applies the mode
     QTRY_COMPARE_WITH_TIMEOUT(w->AudioOutputStatus(), 0, 15000);
+}
+
+void TestSprechen::readingModesPauseAfterEachPiece_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("pause");
+    QTest::newRow("paragraphs F12") << "mnuVorlesen(8)" << QString() << true;
+    QTest::newRow("countdown F7") << "mnuCountdownlesefunktion" << QString() << true;
+    QTest::newRow("sentences F2") << "mnuDauerlesefunktion" << QString() << true;
+    QTest::newRow("word echo") << QString() << "Wort " << false;
+    QTest::newRow("line echo") << QString() << "Zeile\r" << false;
+}
+
+// A reading mode that speaks a paragraph or a sentence per request asks for the pause after it; the
+// echo of what is typed does not.
+void TestSprechen::readingModesPauseAfterEachPiece()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, typed);
+    QFETCH(bool, pause);
+    frmLesen *w = makeWindow();
+    w->txtAnzeige->setText(QStringLiteral("Der erste Absatz. Mit zwei Sätzen\r\nDer zweite Absatz"));
+    QTRY_COMPARE_WITH_TIMEOUT(w->peedy->pendingRequests(), 0, 10000);
+    QList<JobEnd> ends;
+    connect(w->peedy, &AgentCharacter::requestStarted, this,
+            [&](AgentCharacter::Request kind, const QString &) {
+                if (kind == AgentCharacter::Request::Speak)
+                    ends << w->peedy->speechEnd();
+            });
+    if (!command.isEmpty()) {
+        w->menuItem(command)->trigger();
+    } else {
+        w->txtAnzeige->setFocus();
+        w->txtAnzeige->setSelStart(w->txtAnzeige->Text().size());
+        for (QChar c : typed) {
+            if (c == u'\r')
+                QTest::keyClick(w->txtAnzeige, Qt::Key_Return);
+            else
+                QTest::keyClick(w->txtAnzeige, c.toLatin1());
+        }
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!ends.isEmpty(), 10000);
+    QCOMPARE(ends.first(), pause ? JobEnd::SentencePause : JobEnd::Open);
+    w->ALLES_STOP();
 }
 
 QTEST_MAIN(TestSprechen)

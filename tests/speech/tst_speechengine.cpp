@@ -3,8 +3,11 @@
 #include "platform/speech/speechsink.h"
 
 #include <QElapsedTimer>
+#include <QMap>
+
 #include <QSignalSpy>
 #include <QTest>
+#include <functional>
 
 using vk::SpeechEngine;
 using vk::VoiceSelection;
@@ -24,6 +27,7 @@ QString longText(int chars)
 struct Event {
     QString kind;
     quint64 job;
+    bool operator==(const Event &) const = default;
 };
 } // namespace
 
@@ -288,6 +292,92 @@ private slots:
             QVERIFY2(longest * 1000 / vk::SpeechSink::sampleRate >= pauseMs,
                      qPrintable(QString::number(longest)));
         }
+    }
+
+    // What a job hands to the sink, per job, through the probe.
+    // `speak` returns the last job it started.
+    QMap<quint64, std::vector<qint16>> record(const std::function<quint64()> &speak)
+    {
+        std::vector<qint16> pending;
+        QMap<quint64, std::vector<qint16>> heard;
+        vk::SpeechSink::setProbe([&](const qint16 *s, int n, auto) { pending.assign(s, s + n); });
+        auto c = connect(engine, &SpeechEngine::samplesWritten, this, [&](quint64 j, int) {
+            heard[j].insert(heard[j].end(), pending.begin(), pending.end());
+        });
+        const bool done = waitFinished(speak());
+        vk::SpeechSink::setProbe({});
+        disconnect(c);
+        return done ? heard : QMap<quint64, std::vector<qint16>>();
+    }
+
+    static int longestSilenceMs(const std::vector<qint16> &s, bool atEnd)
+    {
+        int longest = 0, run = 0;
+        for (qint16 v : s) {
+            run = std::abs(v) < 8 ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+        return (atEnd ? run : longest) * 1000 / vk::SpeechSink::sampleRate;
+    }
+
+    // A job that asks for it ends with the pause the engine makes between two sentences of one text,
+    // at the job's speed, whatever its last character is; other jobs end with their last sound.
+    void aSentencePauseEndsTheJob_data()
+    {
+        QTest::addColumn<QString>("speed");
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("full stop") << u"\\spd=130\\"_qs << u"."_qs;
+        QTest::newRow("no full stop") << u"\\spd=130\\"_qs << QString();
+        QTest::newRow("comma") << u"\\spd=130\\"_qs << u","_qs;
+        QTest::newRow("colon, slow") << u"\\spd=80\\"_qs << u":"_qs;
+        QTest::newRow("question, fast") << u"\\spd=250\\"_qs << u"?"_qs;
+    }
+
+    void aSentencePauseEndsTheJob()
+    {
+        QFETCH(QString, speed);
+        QFETCH(QString, ending);
+        quint64 inside = 0, paused = 0, open = 0;
+        const auto heard = record([&] {
+            inside = engine->speak(speed + u"Das ist ein Satz. Er hat einen zweiten."_qs, {});
+            paused =
+                engine->speak(speed + u"Er hat einen zweiten"_qs + ending, {}, vk::JobEnd::SentencePause);
+            open = engine->speak(speed + u"Er hat einen zweiten"_qs + ending, {});
+            return open;
+        });
+        QVERIFY(!heard.isEmpty());
+        const int pause = longestSilenceMs(heard.value(inside), false);
+        const int end = longestSilenceMs(heard.value(paused), true);
+        QVERIFY2(pause >= 100, qPrintable(QString::number(pause)));
+        QVERIFY2(std::abs(end - pause) <= 100,
+                 qPrintable(u"%1 ms at the end, %2 ms inside"_qs.arg(end).arg(pause)));
+        QCOMPARE(longestSilenceMs(heard.value(open), true), 0);
+    }
+
+    // Nothing to say, nothing to pause after.
+    void aJobWithoutSoundGetsNoPause()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        const quint64 job = engine->speak(u"\\spd=80\\   "_qs, {}, vk::JobEnd::SentencePause);
+        QVERIFY(waitFinished(job));
+        QVERIFY2(clock.elapsed() < 400, qPrintable(QString::number(clock.elapsed())));
+    }
+
+    // The pause belongs to the job: the next one starts after it, and a stop during it ends it at once.
+    void aStopDuringThePauseEndsTheJobAtOnce()
+    {
+        QSignalSpy samples(engine, &SpeechEngine::samplesWritten);
+        const quint64 job = engine->speak(u"\\spd=80\\Ja."_qs, {}, vk::JobEnd::SentencePause);
+        const quint64 next = engine->speak(u"Weiter."_qs, {});
+        // Into the pause: the word is over after some 0.4 s, the pause lasts about 0.9 s.
+        QTRY_VERIFY_WITH_TIMEOUT(!events.isEmpty(), longWait);
+        QTest::qWait(700);
+        QVERIFY(!events.contains(Event{u"finished"_qs, job}));
+        engine->stop(job);
+        QCOMPARE(events.last().kind, u"finished"_qs);
+        QCOMPARE(events.last().job, job);
+        QVERIFY(waitFinished(next));
     }
 
     void wordsOfAnEmailAddressStayInsideIt()

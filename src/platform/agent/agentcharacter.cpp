@@ -86,9 +86,9 @@ void AgentCharacter::Hide()
 {
     enqueue({Request::Hide, {}, {}, nullptr});
 }
-void AgentCharacter::Speak(const QString &text)
+void AgentCharacter::Speak(const QString &text, JobEnd end)
 {
-    enqueue({Request::Speak, text, {}, nullptr});
+    enqueue({Request::Speak, text, {}, nullptr, end});
 }
 void AgentCharacter::Think(const QString &text)
 {
@@ -184,7 +184,7 @@ void AgentCharacter::start(const Req &r)
         // job id is known.
         m_inSpeakCall = true;
         m_heldEvents.clear();
-        const quint64 job = SpeechEngine::instance().speak(r.text, {m_languageId, m_ttsModeId, m_def.female});
+        const quint64 job = SpeechEngine::instance().speak(r.text, {m_languageId, m_ttsModeId, m_def.female}, r.end);
         m_inSpeakCall = false;
         m_job = job;
         const auto held = m_heldEvents;

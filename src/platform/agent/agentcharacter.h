@@ -4,6 +4,7 @@
 
 #include "balloonstyle.h"
 #include "characterdefinition.h"
+#include "platform/speech/jobend.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -35,7 +36,7 @@ public:
     void Show();
     void Hide();
     // Text with inline speech tags; the tags are obeyed, the words appear in the balloon.
-    void Speak(const QString &text);
+    void Speak(const QString &text, JobEnd end = JobEnd::Open);
     // A thought balloon, no sound.
     void Think(const QString &text);
     // Throws AgentError when the character file has no animation of that name (any case).
@@ -68,6 +69,11 @@ public:
 
     // For the control and for tests.
     bool isSpeaking() const { return m_job != 0; }
+    // How the running Speak request ends.
+    JobEnd speechEnd() const
+    {
+        return m_current && m_current->kind == Request::Speak ? m_current->end : JobEnd::Open;
+    }
     int pendingRequests() const { return int(m_queue.size()) + (m_current ? 1 : 0); }
     CharacterWindow *window() const { return m_window.get(); }
     BalloonWindow *balloon() const { return m_balloon.get(); }
@@ -86,6 +92,7 @@ private:
         QString text;
         QPoint point;
         const CharacterAnimation *animation = nullptr;
+        JobEnd end = JobEnd::Open;
     };
     struct EngineEvent {
         int type; // 0 started, 1 word, 2 finished

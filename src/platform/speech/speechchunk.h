@@ -38,6 +38,8 @@ public:
     std::optional<SpeechChunk> take(SpeechChunk &&chunk);
     // At the job's end: the word marks of the silence held back (the silence itself is dropped).
     std::vector<WordMark> finish();
+    // Whether anything audible has been handed on.
+    bool heard() const { return m_heard; }
 
 private:
     bool m_heard = false; // an audible sample has been handed on

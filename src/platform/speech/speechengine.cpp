@@ -1,6 +1,7 @@
 #include "speechengine.h"
 
 #include "speechchunk.h"
+#include "speechparameters.h"
 #include "speechsink.h"
 #include "speechtags.h"
 #include "speechvoices.h"
@@ -16,6 +17,7 @@
 #include <condition_variable>
 #include <deque>
 #include <future>
+#include <map>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -40,6 +42,7 @@ struct WorkItem {
     ParsedSpeech parsed;
     EspeakVoice voice;
     std::shared_ptr<std::promise<SpeechEngine::SynthesisTiming>> measurement;
+    JobEnd end = JobEnd::Open;
 };
 
 // State of one espeak_Synth call, for the callback.
@@ -55,6 +58,7 @@ struct SynthCall {
     JobEdges *edges = nullptr;
     bool measureOnly = false;
     bool aborted = false;
+    std::vector<qint16> *capture = nullptr; // all samples go here, nothing is played
 };
 
 bool isBlank(QStringView text)
@@ -151,6 +155,7 @@ struct SpeechEngine::Private {
     // Engine thread only.
     SynthCall *call = nullptr;
     QByteArray voiceKey;
+    std::map<QByteArray, int> pauseSamples; // sentencePauseSamples() by voice and settings
 
     bool isCancelled(quint64 job)
     {
@@ -201,6 +206,13 @@ struct SpeechEngine::Private {
                 words.words = edges.finish();
                 if (!words.words.empty())
                     push(std::move(words));
+                if (item.end == JobEnd::SentencePause && edges.heard()) {
+                    Chunk pause;
+                    pause.job = item.job;
+                    pause.samples.assign(size_t(sentencePauseSamples(item)), 0);
+                    if (!pause.samples.empty())
+                        push(std::move(pause));
+                }
                 Chunk end;
                 end.job = item.job;
                 end.last = true;
@@ -247,25 +259,50 @@ struct SpeechEngine::Private {
             espeak_SetVoiceByName(base.constData());
     }
 
-    void applyParameters(const SpeechSegment &segment, bool female)
+    EspeakParameters applyParameters(const SpeechSegment &segment, bool female)
     {
-        const SpeechState &s = segment.state;
-        int pitch = s.pitchHz > 0 ? espeakPitchForHz(s.pitchHz, female) : 50;
-        int rate = s.wordsPerMinute > 0 ? espeakRateForWpm(s.wordsPerMinute) : espeakRATE_NORMAL;
-        int volume = s.volume >= 0 ? espeakVolumeFor(s.volume) : 100;
-        int range = s.style == SpeechStyle::Monotone ? 0 : 50;
-        if (segment.emphasis) {
-            // Stress: higher, louder, a little slower, with more melody.
-            pitch = qMin(100, pitch + 15);
-            volume = qMin(200, volume * 14 / 10 + 5);
-            rate = qMax(80, rate * 85 / 100);
-            if (range > 0)
-                range = 75;
-        }
-        espeak_SetParameter(espeakPITCH, pitch, 0);
-        espeak_SetParameter(espeakRATE, rate, 0);
-        espeak_SetParameter(espeakVOLUME, volume, 0);
-        espeak_SetParameter(espeakRANGE, range, 0);
+        const EspeakParameters p = espeakParametersFor(segment.state, segment.emphasis, female);
+        espeak_SetParameter(espeakPITCH, p.pitch, 0);
+        espeak_SetParameter(espeakRANGE, p.range, 0);
+        espeak_SetParameter(espeakRATE, p.rate, 0);
+        espeak_SetParameter(espeakWORDGAP, p.wordGap, 0);
+        espeak_SetParameter(espeakVOLUME, p.volume, 0);
+        return p;
+    }
+
+    // The silence espeak-ng puts after a sentence inside one text, with the voice and settings of
+    // the job's last words: measured once per setting on a short sentence that ends the text with
+    // the engine's end pause, from its last sound on (as the edges of a job are cut).
+    int sentencePauseSamples(const WorkItem &item)
+    {
+        const SpeechSegment *last = nullptr;
+        for (const SpeechSegment &segment : item.parsed.segments)
+            if (!isBlank(segment.text))
+                last = &segment;
+        if (!last)
+            return 0;
+        applyVoice(item.voice, last->state.style);
+        const EspeakParameters p = applyParameters(*last, item.voice.female);
+        const QByteArray key = voiceKey + '|' + QByteArray::number(p.pitch) + ',' +
+                               QByteArray::number(p.range) + ',' + QByteArray::number(p.rate) + ',' +
+                               QByteArray::number(p.wordGap) + ',' + QByteArray::number(p.volume);
+        if (const auto it = pauseSamples.find(key); it != pauseSamples.end())
+            return it->second;
+        std::vector<qint16> samples;
+        SynthCall c;
+        c.capture = &samples;
+        static const char sentence[] = "Ja.";
+        call = &c;
+        espeak_Synth(sentence, sizeof sentence, 0, POS_CHARACTER, 0, espeakCHARS_UTF8 | espeakENDPAUSE,
+                     nullptr, nullptr);
+        call = nullptr;
+        const auto lastSound = std::find_if(samples.rbegin(), samples.rend(), [](qint16 v) {
+            return std::abs(int(v)) >= JobEdges::silenceLevel;
+        });
+        const int pause = lastSound == samples.rend() ? 0 : int(lastSound - samples.rbegin());
+        if (!quit)
+            pauseSamples[key] = pause;
+        return pause;
     }
 
     // Returns the number of samples produced.
@@ -352,6 +389,11 @@ struct SpeechEngine::Private {
         SynthCall *c = call;
         if (!c)
             return 0;
+        if (c->capture) {
+            if (wav && count > 0)
+                c->capture->insert(c->capture->end(), wav, wav + count);
+            return quit ? 1 : 0;
+        }
         if (quit || (!c->measureOnly && isCancelled(c->job))) {
             c->aborted = true;
             return 1;
@@ -676,13 +718,14 @@ QString SpeechEngine::displayText(const QString &taggedText)
     return parseSpeechTags(taggedText).displayText;
 }
 
-quint64 SpeechEngine::speak(const QString &taggedText, const VoiceSelection &voice)
+quint64 SpeechEngine::speak(const QString &taggedText, const VoiceSelection &voice, JobEnd end)
 {
     const quint64 id = d->nextId++;
     WorkItem item;
     item.job = id;
     item.parsed = parseSpeechTags(taggedText);
     item.voice = espeakVoiceFor(voice);
+    item.end = end;
     d->jobs.push_back({id});
     {
         std::lock_guard lock(d->mutex);

@@ -6,6 +6,8 @@
 // thread. Texts may carry the inline speech tags (\pit=N\ \spd=N\ \vol=N\ \Chr="..."\ \Ctx="..."\ \emp\),
 // which are obeyed and never spoken.
 
+#include "jobend.h"
+
 #include <QObject>
 #include <QString>
 
@@ -30,8 +32,9 @@ public:
     static SpeechEngine &instance();
 
     // Starts speaking, or queues behind jobs already under way: there is one audio channel, so jobs
-    // are spoken one after another in the order given. Returns a job id > 0.
-    quint64 speak(const QString &taggedText, const VoiceSelection &voice);
+    // are spoken one after another in the order given. Returns a job id > 0. The job is finished
+    // once its end, with the pause when asked for, has been played.
+    quint64 speak(const QString &taggedText, const VoiceSelection &voice, JobEnd end = JobEnd::Open);
     // Ends one job at once: no further samples of it are played. finished(job) follows.
     void stop(quint64 job);
     void stopAll();
