@@ -5,13 +5,16 @@
 #include "platform/agent/agentcontrol.h"
 #include "platform/agent/agentsound.h"
 #include "platform/agent/balloonwindow.h"
+#include "platform/agent/characterart.h"
 #include "platform/agent/characterwindow.h"
+#include "platform/agent/windowplace.h"
 #include "platform/speech/speechengine.h"
 
 #include <QAudioDevice>
 #include <QMediaDevices>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <QtTest>
 
 using namespace vk;
@@ -399,6 +402,127 @@ private slots:
         peedy->MoveTo(10, 20);
         QTRY_COMPARE_WITH_TIMEOUT(peedy->pendingRequests(), 0, kLong);
         QCOMPARE(QPoint(peedy->Left(), peedy->Top()), QPoint(10, 20));
+    }
+
+    // Show, hide and show again; the window system's first report of a shown window may be stale, as an
+    // X11 window manager that frames the window gives it. Offscreen that report is played; on a display
+    // (-platform xcb with a window manager) the real one comes.
+    void balloonStaysBesideItsCharacter_data()
+    {
+        QTest::addColumn<bool>("isMiku");
+        QTest::addColumn<QPoint>("reported");     // where Qt is told the shown window stands
+        QTest::addColumn<QPoint>("windowSystem"); // where the window system says it stands
+        QTest::newRow("Peedy, stale (0, 0)") << false << QPoint(0, 0) << QPoint(300, 300);
+        QTest::newRow("Miku, stale (0, 0)") << true << QPoint(0, 0) << QPoint(300, 300);
+        QTest::newRow("Miku, moved by the window manager") << true << QPoint(200, 250) << QPoint(200, 250);
+    }
+
+    void balloonStaysBesideItsCharacter()
+    {
+        QFETCH(bool, isMiku);
+        QFETCH(QPoint, reported);
+        QFETCH(QPoint, windowSystem);
+        AgentCharacter *c = isMiku ? miku : peedy;
+        const bool display = QGuiApplication::platformName() == QLatin1String("xcb");
+        if (!display)
+            setWindowSystemPositionForTesting([&](const QWidget *w) -> std::optional<QPoint> {
+                return w == c->window() ? windowSystem : w->pos();
+            });
+        const QPoint expected = display ? QPoint(300, 300) : windowSystem;
+        c->setBalloonStyle(35127309);
+        c->setLeft(300);
+        c->setTop(300);
+        for (int round = 0; round < 3; ++round) {
+            c->Show();
+            QTRY_COMPARE_WITH_TIMEOUT(c->pendingRequests(), 0, kLong);
+            if (!display)
+                c->window()->windowHandle()->setPosition(reported);
+            QTRY_COMPARE_WITH_TIMEOUT(c->window()->pos(), expected, kLong);
+            QCOMPARE(QPoint(c->Left(), c->Top()), expected);
+            if (display)
+                QCOMPARE(windowSystemPosition(c->window()).value_or(QPoint(-1, -1)), expected);
+            // A size change keeps the character where it stands.
+            const QSize size = c->window()->size();
+            c->setWidth(1);
+            c->setWidth(size.width());
+            QCOMPARE(c->window()->geometry(), QRect(expected, size));
+
+            c->Speak(kSentence);
+            QTRY_VERIFY_WITH_TIMEOUT(c->balloon()->isVisible(), kLong);
+            const QRect figure = c->window()->geometry();
+            const QRect balloon = c->balloon()->geometry();
+            QVERIFY2(qAbs(balloon.center().x() - figure.center().x()) <= 1,
+                     qPrintable(QStringLiteral("balloon %1, figure %2").arg(balloon.x()).arg(figure.x())));
+            QCOMPARE(balloon.bottom(), figure.top() + 3); // its tail reaches just into the figure's box
+            QTRY_COMPARE_WITH_TIMEOUT((isMiku ? agent2 : agent1)->AudioOutputStatus(), 0, kLong);
+            c->Hide();
+            QTRY_COMPARE_WITH_TIMEOUT(c->pendingRequests(), 0, kLong);
+        }
+        setWindowSystemPositionForTesting({});
+    }
+
+    // A character standing still is not drawn anew every frame; a speaking one takes its mouth's frames
+    // from what was drawn before.
+    void figureIsDrawnWhenItChanges()
+    {
+        miku->Show();
+        QTRY_COMPARE_WITH_TIMEOUT(miku->pendingRequests(), 0, kLong);
+        QTest::qWait(500);
+        const CharacterWindow *w = miku->window();
+        int drawn = w->drawnFrames();
+        const int painted = w->paintedFrames();
+        QTest::qWait(2000);
+        // A whole-pixel bob and a blink at most.
+        QVERIFY2(w->paintedFrames() - painted <= 8,
+                 qPrintable(QString::number(w->paintedFrames() - painted)));
+        QVERIFY2(w->drawnFrames() - drawn <= 3, qPrintable(QString::number(w->drawnFrames() - drawn)));
+
+        drawn = w->drawnFrames();
+        const int paintedBefore = w->paintedFrames();
+        miku->Speak(kSentence + kSentence);
+        QTRY_VERIFY_WITH_TIMEOUT(agent2->AudioOutputStatus() != 0, kLong);
+        QTRY_COMPARE_WITH_TIMEOUT(agent2->AudioOutputStatus(), 0, kLong);
+        QVERIFY(w->paintedFrames() - paintedBefore >= 5); // the mouth moved
+        QVERIFY2(w->drawnFrames() - drawn <= 24, qPrintable(QString::number(w->drawnFrames() - drawn)));
+    }
+
+    // What the window shows is the figure as drawn directly, shifted by the bob's whole pixels.
+    void windowShowsTheFigure_data()
+    {
+        QTest::addColumn<bool>("isMiku");
+        QTest::newRow("Peedy") << false;
+        QTest::newRow("Miku") << true;
+    }
+
+    void windowShowsTheFigure()
+    {
+        QFETCH(bool, isMiku);
+        AgentCharacter *c = isMiku ? miku : peedy;
+        c->Show();
+        QTRY_COMPARE_WITH_TIMEOUT(c->pendingRequests(), 0, kLong);
+        CharacterPose pose = c->currentPose();
+        const QImage shown = c->window()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const int bob = qRound(pose[PoseField::Bob]);
+        pose[PoseField::Bob] = 0;
+        const QImage drawn =
+            CharacterArt::render(c->definition(), pose).convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(shown.size(), drawn.size());
+        int differing = 0, opaque = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const int dy = y - bob;
+                const QColor a = shown.pixelColor(x, y);
+                const QColor b =
+                    dy >= 0 && dy < drawn.height() ? drawn.pixelColor(x, dy) : QColor(0, 0, 0, 0);
+                opaque += b.alpha() > 128;
+                if (qAbs(a.alpha() - b.alpha()) > 64 ||
+                    (b.alpha() > 128 && (qAbs(a.red() - b.red()) > 64 || qAbs(a.green() - b.green()) > 64 ||
+                                         qAbs(a.blue() - b.blue()) > 64)))
+                    ++differing;
+            }
+        QVERIFY(opaque > 1000);
+        // A blink may fall between the two looks; the eyes are a few dozen pixels.
+        QVERIFY2(differing < opaque / 50, qPrintable(QStringLiteral("%1 of %2").arg(differing).arg(opaque)));
     }
 
     void gesturePointsTowardsThePoint_data()

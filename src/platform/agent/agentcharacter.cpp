@@ -55,9 +55,10 @@ AgentCharacter::AgentCharacter(const QString &id, const CharacterDefinition &def
             [this](int b, int s, QPoint p) { emit DblClick(b, s, p.x(), p.y()); });
     connect(m_window.get(), &CharacterWindow::dragged, this, [this](QPoint p) {
         m_gliding = false;
-        m_window->move(p);
+        m_window->setPlace(p);
         anchorBalloon();
     });
+    connect(m_window.get(), &CharacterWindow::placeTakenOver, this, &AgentCharacter::anchorBalloon);
 
     SpeechEngine &engine = SpeechEngine::instance();
     connect(&engine, &SpeechEngine::started, this, [this](quint64 job) { onEngineEvent({0, job, 0, 0}); });
@@ -222,10 +223,10 @@ void AgentCharacter::start(const Req &r)
         finishLater(m_anim->duration());
         return;
     case Request::MoveTo: {
-        const QPoint from = m_window->pos();
+        const QPoint from = m_window->place();
         const double dist = std::hypot(r.point.x() - from.x(), r.point.y() - from.y());
         if (!m_visible || dist < 1) {
-            m_window->move(r.point);
+            m_window->setPlace(r.point);
             anchorBalloon();
             finishLater(0);
             return;
@@ -274,7 +275,7 @@ void AgentCharacter::finishCurrent()
     case Request::MoveTo:
         if (m_gliding) {
             m_gliding = false;
-            m_window->move(m_glideTo);
+            m_window->setPlace(m_glideTo);
             anchorBalloon();
         }
         break;
@@ -286,7 +287,7 @@ void AgentCharacter::finishCurrent()
         break;
     }
     m_current.reset();
-    m_window->update();
+    m_window->refresh();
     emit requestFinished(r.kind, r.text);
     if (!m_queue.isEmpty())
         m_kick.start();
@@ -354,7 +355,7 @@ void AgentCharacter::onEngineEvent(const EngineEvent &e)
 
 void AgentCharacter::startGesture(QPoint target)
 {
-    const QRect g = m_window->geometry();
+    const QRect g = m_window->placement();
     // Point from the shoulders, which sit in the upper part of both figures.
     const QPointF from(g.center().x(),
                        g.top() + g.height() * (m_def.art == QLatin1String("woman") ? 0.35 : 0.55));
@@ -426,7 +427,7 @@ void AgentCharacter::tick()
                                 (m_appearTo - m_appearFrom) * ease(double(t - m_appearStart) / m_appearMs));
     if (m_gliding) {
         const double k = ease(double(t - m_glideStart) / qMax(1, m_glideMs));
-        m_window->move(m_glideFrom + (m_glideTo - m_glideFrom) * k);
+        m_window->setPlace(m_glideFrom + (m_glideTo - m_glideFrom) * k);
         anchorBalloon();
     }
     if (t >= m_blinkAt + 140)
@@ -435,24 +436,24 @@ void AgentCharacter::tick()
     const int frameMs = moving ? kFrameMs : kIdleFrameMs;
     if (m_frameTimer.interval() != frameMs)
         m_frameTimer.setInterval(frameMs);
-    m_window->update();
+    m_window->refresh();
 }
 
 void AgentCharacter::anchorBalloon()
 {
     if (m_balloon)
-        m_balloon->setAnchor(m_window->geometry());
+        m_balloon->setAnchor(m_window->placement());
 }
 
 // ---------------------------------------------------------------- properties
 
 int AgentCharacter::Left() const
 {
-    return m_window->x();
+    return m_window->place().x();
 }
 int AgentCharacter::Top() const
 {
-    return m_window->y();
+    return m_window->place().y();
 }
 int AgentCharacter::Width() const
 {
@@ -466,26 +467,26 @@ int AgentCharacter::Height() const
 void AgentCharacter::setLeft(int x)
 {
     m_gliding = false;
-    m_window->move(x, m_window->y());
+    m_window->setPlace(QPoint(x, Top()));
     anchorBalloon();
 }
 
 void AgentCharacter::setTop(int y)
 {
     m_gliding = false;
-    m_window->move(m_window->x(), y);
+    m_window->setPlace(QPoint(Left(), y));
     anchorBalloon();
 }
 
 void AgentCharacter::setWidth(int w)
 {
-    m_window->resize(qBound(1, w, 4096), m_window->height());
+    m_window->setPlaceSize(QSize(qBound(1, w, 4096), m_window->height()));
     anchorBalloon();
 }
 
 void AgentCharacter::setHeight(int h)
 {
-    m_window->resize(m_window->width(), qBound(1, h, 4096));
+    m_window->setPlaceSize(QSize(m_window->width(), qBound(1, h, 4096)));
     anchorBalloon();
 }
 

@@ -1,4 +1,5 @@
 #include "balloonwindow.h"
+#include "windowplace.h"
 #include "windowshape.h"
 
 #include <QGuiApplication>
@@ -28,6 +29,7 @@ BalloonWindow::BalloonWindow()
     QFont f = font();
     f.setPointSize(9);
     setFont(f);
+    m_keeper = new PlaceKeeper(this);
 }
 
 void BalloonWindow::setStyleBits(const BalloonStyleBits &style)
@@ -138,8 +140,7 @@ void BalloonWindow::relayout()
     const int lineCount = (m_style.sizeToText || m_thought) ? int(m_lines.size()) : m_style.lines;
     const int h = lineCount * fontMetrics().lineSpacing();
     const int pad = m_thought ? kPad + 8 : kPad;
-    resize(w + 2 * pad + 2, h + 2 * pad + kTail + 2);
-    setAnchor(m_anchor);
+    place(QSize(w + 2 * pad + 2, h + 2 * pad + kTail + 2));
     show();
     update();
 }
@@ -147,20 +148,30 @@ void BalloonWindow::relayout()
 void BalloonWindow::setAnchor(const QRect &characterGeometry)
 {
     m_anchor = characterGeometry;
-    if (m_anchor.isNull())
+    place(size());
+}
+
+void BalloonWindow::place(QSize size)
+{
+    if (m_anchor.isNull()) {
+        resize(size);
         return;
+    }
     QScreen *screen = QGuiApplication::screenAt(m_anchor.center());
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
     const int cx = m_anchor.center().x();
-    int x = qBound(avail.left(), cx - width() / 2, qMax(avail.left(), avail.right() - width()));
-    int y = m_anchor.top() - height() + 4;
+    const int x =
+        qBound(avail.left(), cx - size.width() / 2, qMax(avail.left(), avail.right() - size.width()));
+    int y = m_anchor.top() - size.height() + 4;
     m_below = y < avail.top();
     if (m_below)
         y = m_anchor.bottom() - 4;
-    m_tailX = qBound(kPad + 6, cx - x, width() - kPad - 6);
-    move(x, y);
+    m_tailX = qBound(kPad + 6, cx - x, size.width() - kPad - 6);
+    // Position and size in one step, never from a position Qt may hold from an earlier report.
+    m_keeper->setIntended(QPoint(x, y));
+    setGeometry(QRect(QPoint(x, y), size));
     update();
 }
 

@@ -11,6 +11,8 @@
 namespace vk
 {
 
+class PlaceKeeper;
+
 class BalloonWindow : public QWidget
 {
     Q_OBJECT
@@ -36,6 +38,8 @@ protected:
 private:
     void paintContent(QPainter &p);
     void relayout();
+    // Sizes the balloon and puts it beside its character.
+    void place(QSize size);
     QStringList wrap(const QString &text, int width, int maxLines, int *consumed) const;
     int textWidth() const;
 
@@ -49,6 +53,7 @@ private:
     bool m_below = false;
     QRegion m_shape;
     int m_tailX = 0;
+    PlaceKeeper *m_keeper = nullptr;
 };
 
 } // namespace vk

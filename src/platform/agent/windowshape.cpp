@@ -53,7 +53,12 @@ bool windowsNeedShapeMask()
     return need;
 }
 
-void applyShapeMask(QWidget *w, const QImage &painted, QRegion &last)
+QRegion paintedRegion(const QImage &painted)
+{
+    return QRegion(QBitmap::fromImage(painted.createAlphaMask(Qt::ThresholdAlphaDither)));
+}
+
+void applyShapeRegion(QWidget *w, const QRegion &shape, QRegion &last)
 {
     if (!windowsNeedShapeMask()) {
         if (!last.isEmpty()) {
@@ -62,10 +67,7 @@ void applyShapeMask(QWidget *w, const QImage &painted, QRegion &last)
         }
         return;
     }
-    QImage img = painted;
-    if (img.devicePixelRatio() != 1.0)
-        img = img.scaled(w->size());
-    QRegion region(QBitmap::fromImage(img.createAlphaMask(Qt::ThresholdAlphaDither)));
+    QRegion region = shape;
     if (region.isEmpty())
         region = QRegion(0, 0, 1, 1); // an empty mask would show the whole window
     if (region == last)
@@ -80,6 +82,18 @@ void applyShapeMask(QWidget *w, const QImage &painted, QRegion &last)
                 guard->setMask(region);
         },
         Qt::QueuedConnection);
+}
+
+void applyShapeMask(QWidget *w, const QImage &painted, QRegion &last)
+{
+    if (!windowsNeedShapeMask()) {
+        applyShapeRegion(w, QRegion(), last);
+        return;
+    }
+    QImage img = painted;
+    if (img.devicePixelRatio() != 1.0)
+        img = img.scaled(w->size());
+    applyShapeRegion(w, paintedRegion(img), last);
 }
 
 } // namespace vk
