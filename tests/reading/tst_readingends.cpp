@@ -9,6 +9,7 @@
 
 #include "app/frmlesen.h"
 #include "platform/agent/agentcharacter.h"
+#include "platform/agent/balloonwindow.h"
 #include "platform/richtextbox.h"
 #include "reading/absatzlesen.h"
 #include "reading/countdown.h"
@@ -169,7 +170,9 @@ void TestReadingEnds::escStopsReading()
     w->menuItem("mnuVorlesen(8)")->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(w->AudioOutputStatus() != 0, 10000);
     // The offscreen platform activates the word balloon when it appears; on a desktop it never takes
-    // the focus.
+    // the focus. It appears with the first word, which may come a little after the status.
+    AgentCharacter *speaker = w->peedy->Activate() ? w->peedy : w->miku;
+    QTRY_VERIFY_WITH_TIMEOUT(speaker->balloon()->isVisible(), 10000);
     QApplication::setActiveWindow(w);
     QVERIFY(QTest::qWaitForWindowActive(w));
 
