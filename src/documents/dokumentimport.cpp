@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
@@ -9,6 +10,7 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QThread>
 
 #include "app/frmlesen.h"
 #include "app/globals.h"
@@ -137,9 +139,24 @@ void Dokumentimport::setFieldText(const QString &text)
 {
     // The field takes the dialog's font first, while it is empty, so a large text needs no second pass.
     Dialog_zu_Schrift(w->CMDialog, *w->txtAnzeige);
-    // Loaded as a new document (no undo history, caret at the start, laid out step by step): many
-    // times faster for a large text than replacing the old text.
-    w->txtAnzeige->setPlainText(RichTextBox::fromCrLf(text));
+    // Loaded as a new document (no undo history, caret at the start), built in another thread while
+    // the window keeps painting: filling the document with tens of MB takes longer than a frame.
+    // Input waits until the text is there.
+    RichTextBox *field = w->txtAnzeige;
+    const QPointer<RichTextBox> alive(field);
+    RichTextBox::PreparedText prepared;
+    const RichTextBox::TextSetup setup = field->textSetup();
+    QThread *gui = QThread::currentThread();
+    QEventLoop loop;
+    QThread *thread = QThread::create([&] { prepared = RichTextBox::prepareText(text, setup, gui); });
+    QObject::connect(thread, &QThread::finished, &loop, &QEventLoop::quit);
+    thread->start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    thread->wait();
+    delete thread;
+    if (!alive)
+        return;
+    field->showPreparedText(std::move(prepared));
     m_fontApplied = true;
 }
 

@@ -46,6 +46,17 @@ qsizetype nextBreak(const QString &text, qsizetype from)
     }
     return n;
 }
+
+// A layout whose lines hold the whole paragraph (and not an older text of it).
+bool laidOutWhole(const QTextBlock &block)
+{
+    const QTextLayout *tl = block.layout();
+    const int n = tl->lineCount();
+    if (n == 0)
+        return false;
+    const QTextLine last = tl->lineAt(n - 1);
+    return last.textStart() + last.textLength() == block.length() - 1;
+}
 } // namespace
 
 FieldLayout::FieldLayout(QTextDocument *doc) : QAbstractTextDocumentLayout(doc)
@@ -130,18 +141,27 @@ void FieldLayout::setBlockSize(int n, double height, int lines) const
 
 void FieldLayout::documentChanged(int from, int charsRemoved, int charsAdded)
 {
-    Q_UNUSED(charsRemoved);
     QTextDocument *doc = document();
     const int blocks = doc->blockCount();
     const int oldBlocks = int(m_height.size());
     // Font, page width or the whole text changed: every paragraph is estimated again.
     const bool whole = oldBlocks == 0 || (from == 0 && charsAdded >= doc->characterCount() - 1);
+    // Unless the call only repeats the page size, margin and font the paragraphs were laid out with
+    // (the editor does so on every resize): then the paragraphs laid out keep their lines. (The document
+    // itself drops the lines of a paragraph whose text or format changes.)
+    bool keepLaidOut = false;
     int first = 0;
     int newRegion = blocks;
     int oldRegion = oldBlocks;
     if (whole) {
-        updateMetrics();
-        m_widest = 0;
+        const LayoutKey key{pageWidth(), doc->documentMargin(), doc->defaultFont(),
+                            doc->defaultTextOption().wrapMode()};
+        keepLaidOut = charsRemoved == 0 && blocks == oldBlocks && key == m_key;
+        m_key = key;
+        if (!keepLaidOut) {
+            updateMetrics();
+            m_widest = 0;
+        }
     } else {
         QTextBlock a = doc->findBlock(from);
         QTextBlock b = doc->findBlock(from + charsAdded);
@@ -161,6 +181,11 @@ void FieldLayout::documentChanged(int from, int charsRemoved, int charsAdded)
     std::vector<int> lines(static_cast<size_t>(newRegion));
     QTextBlock b = doc->findBlockByNumber(first);
     for (int i = 0; i < newRegion && b.isValid(); ++i, b = b.next()) {
+        if (keepLaidOut && laidOutWhole(b)) {
+            heights[size_t(i)] = m_height[size_t(i)];
+            lines[size_t(i)] = m_lines[size_t(i)];
+            continue;
+        }
         b.clearLayout();
         heights[size_t(i)] = estimate(b, &lines[size_t(i)]);
         regionChars += b.length();

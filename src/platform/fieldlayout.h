@@ -10,7 +10,9 @@
 // whole run for every such line, which makes one long unbroken paragraph cost the square of its length.
 
 #include <QAbstractTextDocumentLayout>
+#include <QFont>
 #include <QTextBlock>
+#include <QTextOption>
 
 #include <vector>
 
@@ -55,6 +57,15 @@ private:
     double pageWidth() const;
     void sizeMayHaveChanged() const;
 
+    // What the paragraphs were laid out for.
+    struct LayoutKey {
+        double pageWidth = -1;
+        double margin = -1;
+        QFont font;
+        QTextOption::WrapMode wrap = QTextOption::NoWrap;
+        bool operator==(const LayoutKey &) const = default;
+    };
+    LayoutKey m_key;
     mutable std::vector<double> m_height; // per block, laid out or estimated
     mutable std::vector<int> m_lines;     // displayed lines per block
     mutable std::vector<double> m_chunkHeight;

@@ -22,17 +22,22 @@ RichTextBox::RichTextBox(QWidget *parent) : QTextEdit(parent)
     setMouseTracking(true);
     // Lays out only what is shown, so a text of any size opens and scrolls at once.
     document()->setDocumentLayout(new FieldLayout(document()));
-    // The cached text is dropped before anyone hears of the change.
-    connect(document(), &QTextDocument::contentsChange, this, [this] { m_textValid = false; });
-    connect(document(), &QTextDocument::contentsChanged, this, [this] {
-        m_textValid = false;
-        emit Change();
-    });
+    connectDocument();
     connect(this, &QTextEdit::cursorPositionChanged, this, &RichTextBox::SelChange);
     connect(this, &QTextEdit::selectionChanged, this, &RichTextBox::SelChange);
     connect(this, &QTextEdit::cursorPositionChanged, this, [this] {
         if (!m_caret.isNull())
             viewport()->update();
+    });
+}
+
+void RichTextBox::connectDocument()
+{
+    // The cached text is dropped before anyone hears of the change.
+    connect(document(), &QTextDocument::contentsChange, this, [this] { m_textValid = false; });
+    connect(document(), &QTextDocument::contentsChanged, this, [this] {
+        m_textValid = false;
+        emit Change();
     });
 }
 
@@ -136,6 +141,59 @@ void RichTextBox::setText(const QString &text)
     c.endEditBlock();
     QTextCursor start(document());
     setTextCursor(start);
+}
+
+RichTextBox::TextSetup RichTextBox::textSetup() const
+{
+    return {document()->defaultFont(), currentCharFormat(), document()->documentMargin()};
+}
+
+RichTextBox::PreparedText RichTextBox::prepareText(const QString &text, const TextSetup &setup,
+                                                   QThread *owner)
+{
+    // A document without a layout touches no font: it can be filled in any thread.
+    auto doc = std::make_unique<QTextDocument>();
+    doc->setUndoRedoEnabled(false);
+    doc->setDefaultFont(setup.font);
+    doc->setDocumentMargin(setup.margin);
+    const QString plain = fromCrLf(text);
+    QTextCursor c(doc.get());
+    c.beginEditBlock();
+    c.insertText(plain, setup.format);
+    c.select(QTextCursor::Document);
+    c.setCharFormat(setup.format);
+    // The format typed at the start, as after setPlainText.
+    c.setPosition(0);
+    c.setBlockCharFormat(setup.format);
+    c.endEditBlock();
+    doc->setUndoRedoEnabled(true);
+    doc->setModified(false);
+    doc->moveToThread(owner);
+    // The document's paragraphs are the plain text's line breaks, so its Text() is known already.
+    return {std::move(doc), toCrLf(plain)};
+}
+
+void RichTextBox::showPreparedText(PreparedText prepared)
+{
+    QTextDocument *old = document();
+    // A document shown earlier is ours to delete; the editor deletes its own first document itself.
+    const bool oldIsOurs = old->parent() == this;
+    disconnect(old, nullptr, this, nullptr);
+    // The field owns the document from now on and deletes it with the next one.
+    QTextDocument *doc = prepared.document.release();
+    doc->setParent(this);
+    // Laid out for the field's width from the start.
+    doc->setPageSize(old->pageSize());
+    doc->setDefaultTextOption(old->defaultTextOption());
+    doc->setDocumentLayout(new FieldLayout(doc));
+    setDocument(doc);
+    connectDocument();
+    setCursorWidth(m_caret.isNull() ? 1 : 0);
+    if (oldIsOurs)
+        old->deleteLater();
+    m_text = prepared.text;
+    m_textValid = true;
+    emit Change();
 }
 
 int RichTextBox::toCrLfPos(int docPos) const

@@ -5,7 +5,10 @@
 
 #include <QColor>
 #include <QPixmap>
+#include <QTextCharFormat>
 #include <QTextEdit>
+
+#include <memory>
 
 namespace vk
 {
@@ -21,6 +24,22 @@ public:
     void setText(const QString &text);
     // Length of Text(), without building it.
     qsizetype TextLength() const;
+
+    // A plain text made ready for the field away from the window: the document, in the field's font
+    // and character format, and its Text(). Built by prepareText in any thread, shown by
+    // showPreparedText as setPlainText would show it (no undo history, caret at the start).
+    struct TextSetup {
+        QFont font;
+        QTextCharFormat format;
+        qreal margin = 4;
+    };
+    struct PreparedText {
+        std::unique_ptr<QTextDocument> document;
+        QString text;
+    };
+    TextSetup textSetup() const;
+    static PreparedText prepareText(const QString &text, const TextSetup &setup, QThread *owner);
+    void showPreparedText(PreparedText prepared);
 
     // Selection and caret, in CR LF positions.
     int SelStart() const;
@@ -84,6 +103,8 @@ protected:
     void insertFromMimeData(const QMimeData *source) override;
 
 private:
+    void connectDocument();
+
     QPixmap m_caret;
     mutable QString m_text;
     mutable bool m_textValid = false;

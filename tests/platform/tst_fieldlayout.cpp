@@ -21,6 +21,7 @@ private slots:
     void longRunIsBrokenWithinTheWidth();
     void editsKeepHeightsAndLines();
     void formattedParagraphs();
+    void preparedTextShowsAsSetText();
 };
 
 namespace
@@ -194,6 +195,55 @@ void TestFieldLayout::formattedParagraphs()
     QVERIFY(left.left() < 20);
     const QImage shot = box.viewport()->grab().toImage();
     QCOMPARE(shot.pixelColor(shot.width() - 5, shot.height() - 5), QColor(0, 0, 255));
+}
+
+void TestFieldLayout::preparedTextShowsAsSetText()
+{
+    // A text built in another thread shows, reads and edits exactly as one set directly.
+    const QString text = QStringLiteral("Eins\tzwei\r\ndrei\rvier\nf") + QChar(0x00A0) +
+                         QStringLiteral("nf") + QChar(0x2028) + QStringLiteral("sechs\r\n\r\nsieben");
+    RichTextBox direct;
+    direct.setText(text);
+    RichTextBox box;
+    prepare(box, 20);
+    QTextCharFormat red;
+    red.setForeground(Qt::red);
+    box.mergeCurrentCharFormat(red);
+    for (int round = 0; round < 2; ++round) {
+        if (round == 0)
+            QCOMPARE(box.textSetup().format.foreground().color(), QColor(Qt::red));
+        RichTextBox::PreparedText prepared;
+        const RichTextBox::TextSetup setup = box.textSetup();
+        QThread *gui = QThread::currentThread();
+        QScopedPointer<QThread> thread(
+            QThread::create([&] { prepared = RichTextBox::prepareText(text, setup, gui); }));
+        thread->start();
+        QVERIFY(thread->wait(10000));
+        QSignalSpy changes(&box, &RichTextBox::Change);
+        QPointer<QTextDocument> before = box.document();
+        box.showPreparedText(std::move(prepared));
+        QCOMPARE(changes.count(), 1);
+        QVERIFY(box.document() != before);
+        QVERIFY(layoutOf(box));
+        QCOMPARE(box.Text(), direct.Text());
+        QCOMPARE(box.TextLength(), direct.Text().size());
+        QCOMPARE(box.document()->blockCount(), direct.document()->blockCount());
+        QCOMPARE(box.SelStart(), 0);
+        QCOMPARE(box.document()->isUndoAvailable(), false);
+        QCOMPARE(box.document()->defaultFont(), setup.font);
+        QCOMPARE(box.document()->lastBlock().begin().fragment().charFormat().foreground().color(),
+                 setup.format.foreground().color()); // the field's format, as with setPlainText
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (round == 1) // the document shown before was dropped
+            QVERIFY(before.isNull());
+    }
+    box.setFocus();
+    QTest::keyClick(&box, Qt::Key_End, Qt::ControlModifier);
+    QSignalSpy changes(&box, &RichTextBox::Change);
+    QTest::keyClicks(&box, QStringLiteral("!"));
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(box.Text(), direct.Text() + QStringLiteral("!"));
+    QVERIFY(box.document()->isUndoAvailable());
 }
 
 QTEST_MAIN(TestFieldLayout)
