@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QPushButton>
 
+#include "app/feldtasten.h"
 #include "app/menustates.h"
 #include "platform/richtextbox.h"
 #include "reading/optionenfenster.h"
@@ -125,6 +126,9 @@ void frmLesen::installCommands()
 
     connect(cmdStop, &QPushButton::clicked, this, [this] { ALLES_STOP(); });
     cmdStop->setEnabled(true);
+
+    // The edit keys in the text field run their menu items, not the field's own commands.
+    new Feldtasten(this);
 
     // Right button: the edit menu as a popup, with the same item states as from the menu bar.
     txtAnzeige->setContextMenuPolicy(Qt::NoContextMenu);
