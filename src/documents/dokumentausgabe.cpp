@@ -95,15 +95,24 @@ bool Dokumentausgabe::saveAs(const QString &name, int filterIndex)
 
 void Dokumentausgabe::Datei_speichern()
 {
-    // The file name and the filter index stay as the dialog's last use left them.
+    // The filter index stays as the dialog's last use left it (an index the save does not offer is the
+    // text filter); the last name is proposed with that filter's ending, so an opened PDF or Word file
+    // is not offered for replacing by its text.
     CommonDialog &dialog = w->CMDialog;
     dialog.CancelError = true;
-    dialog.Flags = 0;
+    dialog.Flags = CommonDialog::cdlOFNOverwritePrompt;
     dialog.DialogTitle = QStringLiteral("VorkanoZET - Datei speichern");
     dialog.Filter = kSaveDialogFilter;
     dialog.DefaultExt = QStringLiteral("txt");
-    if (!dialog.ShowSave() || dialog.cancelled())
+    if (dialog.FilterIndex != 1 && dialog.FilterIndex != 2)
+        dialog.FilterIndex = 1;
+    const QString lastName = dialog.FileName;
+    dialog.FileName = proposedSaveName(lastName, dialog.FilterIndex);
+    // The question before replacing a file is about the file really written (see saveFileName).
+    if (!dialog.ShowSave(saveFileName) || dialog.cancelled()) {
+        dialog.FileName = lastName;
         return;
+    }
     saveAs(dialog.FileName, dialog.FilterIndex);
 }
 

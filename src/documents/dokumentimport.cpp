@@ -95,6 +95,9 @@ void Dokumentimport::dirVerzeichnis_Change()
 
 void Dokumentimport::filDatei_DblClick()
 {
+    // While an import runs the file is not opened, so it does not go into the recent documents.
+    if (m_busy)
+        return;
     w->dokumentverlauf->showSeparator();
     const QString path = joinListPath(w->filDatei->Path(), w->filDatei->FileName());
     QPointer<frmLesen> alive(w);
@@ -237,6 +240,7 @@ void Dokumentimport::Alle_Dateien_oeffnen()
     dialog.DialogTitle = QStringLiteral("VorkanoZET - Datei öffnen");
     dialog.FilterIndex = 1;
     dialog.Flags = 0;
+    dialog.DefaultExt.clear(); // a name is opened as picked, whatever the last save appended
     dialog.Filter = openDialogFilter(Word_vorhanden);
     // Before the first choice the dialog starts where the file list stands.
     dialog.InitDir = w->filDatei->Path();

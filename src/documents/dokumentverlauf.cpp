@@ -91,21 +91,25 @@ void Dokumentverlauf::Verlauf_eintragen(const QString &path)
 
 void Dokumentverlauf::pointListsAt(const QString &path)
 {
-    // The drive list follows without moving the folder list to the volume's root.
+    // The drive and folder lists follow the file list's folder (the drive list without moving the
+    // folder list to the volume's root); a document whose folder is gone left the file list where it
+    // was, so the three stay together there.
+    const QString folder = w->filDatei->Path();
     {
         const QSignalBlocker block(w->drvLaufwerk);
-        w->drvLaufwerk->setDrive(path);
+        w->drvLaufwerk->setDrive(folder);
     }
-    w->dirVerzeichnis->setPath(w->filDatei->Path());
+    w->dirVerzeichnis->setPath(folder);
+    // The folder list's change filled the file list anew.
     w->filDatei->setFileName(path);
 }
 
 void Dokumentverlauf::Historie_mit_CMDialog(const QString &fileName)
 {
     showSeparator();
-    if (fileName.isEmpty())
+    // A name in a folder that is not there ends the step: nothing to point at, nothing added.
+    if (fileName.isEmpty() || !w->filDatei->setFileName(fileName))
         return;
-    w->filDatei->setFileName(fileName);
     if (Word_vorhanden) {
         w->filDatei->setPattern(filePattern(true));
     } else if (fileName.endsWith(QLatin1String("doc"))) {

@@ -9,11 +9,16 @@
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QPushButton>
+#include <QScreen>
 #include <QTranslator>
+#include <QTreeView>
 #include <QVBoxLayout>
+
+#include "platform/msgbox.h"
 
 namespace vk
 {
@@ -95,18 +100,46 @@ bool CommonDialog::ShowOpen()
     return showFile(Kind::Open);
 }
 
-bool CommonDialog::ShowSave()
+bool CommonDialog::ShowSave(const WrittenAs &writtenAs)
 {
-    return showFile(Kind::Save);
+    return showFile(Kind::Save, writtenAs);
 }
 
-bool CommonDialog::showFile(Kind kind)
+bool CommonDialog::mayReplace(const QString &fileName, int filterIndex, const WrittenAs &writtenAs,
+                              QWidget *parent) const
 {
-    const bool ok = g_answer ? g_answer(kind, *this) : runFileDialog(kind);
+    if (QFileInfo(fileName).isDir())
+        return true; // the dialog opens the folder
+    const QString target = writtenAs ? writtenAs(fileName, filterIndex) : fileName;
+    const QFileInfo info(target);
+    if (target.isEmpty() || !info.exists() || info.isDir())
+        return true;
+    return MsgBoxYesNo(parent,
+                       QStringLiteral("%1 ist bereits vorhanden.\nMöchten Sie die Datei ersetzen?")
+                           .arg(QDir::toNativeSeparators(info.absoluteFilePath())),
+                       QMessageBox::Warning,
+                       DialogTitle.isEmpty() ? QStringLiteral("Speichern unter") : DialogTitle);
+}
+
+bool CommonDialog::showFile(Kind kind, const WrittenAs &writtenAs)
+{
+    const bool askBeforeReplacing = kind == Kind::Save && (Flags & cdlOFNOverwritePrompt);
+    bool ok = false;
+    if (g_answer) {
+        // After a No to the question the user is still in the dialog and answers it again.
+        do
+            ok = g_answer(kind, *this);
+        while (ok && askBeforeReplacing &&
+               !mayReplace(withDefaultExt(FileName, DefaultExt), FilterIndex, writtenAs, m_parent));
+    } else {
+        ok = runFileDialog(kind, askBeforeReplacing ? writtenAs : WrittenAs(), askBeforeReplacing);
+    }
     if (!ok)
         return finish(false);
     m_cancelled = false;
-    FileName = withDefaultExt(FileName, DefaultExt);
+    // Only a save completes a name; an open dialog returns the name the user picked.
+    if (kind == Kind::Save)
+        FileName = withDefaultExt(FileName, DefaultExt);
     const QFileInfo info(FileName);
     FileTitle = info.fileName();
     // The real dialog enforces these while the user chooses; a name that breaks them is a failure.
@@ -117,18 +150,58 @@ bool CommonDialog::showFile(Kind kind)
     return true;
 }
 
-bool CommonDialog::runFileDialog(Kind kind)
+namespace
+{
+// Qt's file dialog with a last check of the chosen name before it closes.
+class FileDialog : public QFileDialog
+{
+public:
+    using QFileDialog::QFileDialog;
+    std::function<bool()> mayAccept;
+
+    void accept() override
+    {
+        if (mayAccept && !mayAccept())
+            return;
+        QFileDialog::accept();
+    }
+};
+
+// Wide enough for the name, size, type and date columns of the detail view, as far as the screen
+// allows; the name column takes what the others leave.
+void sizeForColumns(QFileDialog &dlg)
+{
+    if (auto *view = dlg.findChild<QTreeView *>()) {
+        QHeaderView *header = view->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < header->count(); ++column)
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
+    const QFontMetrics metrics(dlg.font());
+    const QSize wanted(metrics.horizontalAdvance(QLatin1Char('x')) * 130, metrics.height() * 30);
+    const QScreen *screen = dlg.screen();
+    const QSize room = screen ? screen->availableGeometry().size() * 9 / 10 : wanted;
+    dlg.resize(qMin(qMax(wanted.width(), dlg.sizeHint().width()), room.width()),
+               qMin(qMax(wanted.height(), dlg.sizeHint().height()), room.height()));
+}
+} // namespace
+
+bool CommonDialog::runFileDialog(Kind kind, const WrittenAs &writtenAs, bool askBeforeReplacing)
 {
     germanQtTexts();
-    QFileDialog dlg(m_parent);
+    FileDialog dlg(m_parent);
+    // Qt's own dialog everywhere: the question before replacing a file must be about the file the
+    // program writes, which a desktop's dialog cannot know.
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
     dlg.setWindowTitle(!DialogTitle.isEmpty() ? DialogTitle
                        : kind == Kind::Save   ? QStringLiteral("Speichern unter")
                                               : QStringLiteral("Öffnen"));
     dlg.setAcceptMode(kind == Kind::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dlg.setFileMode(kind == Kind::Open && (Flags & cdlOFNFileMustExist) ? QFileDialog::ExistingFile
                                                                         : QFileDialog::AnyFile);
-    dlg.setOption(QFileDialog::DontConfirmOverwrite, !(Flags & cdlOFNOverwritePrompt));
-    if (!DefaultExt.isEmpty())
+    dlg.setOption(QFileDialog::DontConfirmOverwrite);
+    if (kind == Kind::Save && !DefaultExt.isEmpty())
         dlg.setDefaultSuffix(DefaultExt);
     const QStringList filters = qtNameFilters(Filter);
     if (!filters.isEmpty()) {
@@ -143,6 +216,14 @@ bool CommonDialog::runFileDialog(Kind kind)
         dlg.setDirectory(InitDir);
     if (!FileName.isEmpty())
         dlg.selectFile(preset.fileName());
+    if (askBeforeReplacing)
+        dlg.mayAccept = [this, &dlg, &writtenAs, &filters] {
+            const QStringList chosen = dlg.selectedFiles();
+            const int index =
+                filters.isEmpty() ? FilterIndex : int(filters.indexOf(dlg.selectedNameFilter())) + 1;
+            return chosen.isEmpty() || mayReplace(chosen.constFirst(), index, writtenAs, &dlg);
+        };
+    sizeForColumns(dlg);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return false;
     FileName = dlg.selectedFiles().constFirst();

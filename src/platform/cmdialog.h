@@ -57,7 +57,7 @@ public:
     QString FileTitle;   // the file name without its folder, after OK
     QString Filter;      // "description|pattern|description|pattern...", patterns joined by ';'
     int FilterIndex = 0; // 1-based; the filter chosen, after OK
-    QString DefaultExt;  // appended (with a dot) to a name chosen without extension
+    QString DefaultExt;  // save dialogs: appended (with a dot) to a name chosen without extension
     QString InitDir;     // start folder when FileName names none
     QString DialogTitle; // title of the open and save dialogs
 
@@ -75,8 +75,13 @@ public:
 
     // Each returns true when the dialog closed with OK; on Cancel the properties keep their values.
     // With CancelError false a Cancel is no error: the call returns true and only `cancelled` is set.
+    // An open dialog returns the name as the user picked it, never with an extension added.
     bool ShowOpen();
-    bool ShowSave();
+    // `writtenAs` gives the file the caller will really write for a chosen name and filter index, when
+    // that is another one; with cdlOFNOverwritePrompt the question before replacing a file is about
+    // that file, and No leaves the user in the dialog to choose again.
+    using WrittenAs = std::function<QString(const QString &fileName, int filterIndex)>;
+    bool ShowSave(const WrittenAs &writtenAs = {});
     bool ShowFont();
     bool ShowColor();
 
@@ -95,8 +100,11 @@ public:
     static QString withDefaultExt(const QString &name, const QString &ext);
 
 private:
-    bool showFile(Kind kind);
-    bool runFileDialog(Kind kind);
+    bool showFile(Kind kind, const WrittenAs &writtenAs = {});
+    bool runFileDialog(Kind kind, const WrittenAs &writtenAs, bool askBeforeReplacing);
+    // The question before `fileName` (as the caller writes it) replaces an existing file; true to go on.
+    bool mayReplace(const QString &fileName, int filterIndex, const WrittenAs &writtenAs,
+                    QWidget *parent) const;
     bool runFontDialog();
     bool runColorDialog();
     bool finish(bool ok);

@@ -160,7 +160,13 @@ void FileListBox::keyPressEvent(QKeyEvent *event)
 
 void FileListBox::focusInEvent(QFocusEvent *event)
 {
+    // Qt's list makes its first entry the current one when it gets the focus with none, unless by the
+    // mouse; here only Tab highlights it (through GotFocus), so that Enter after Shift+Tab does not
+    // open a file nobody chose.
+    const bool hadCurrent = currentItem() != nullptr;
     QListWidget::focusInEvent(event);
+    if (!hadCurrent && event->reason() != Qt::TabFocusReason && currentItem())
+        setCurrentItem(nullptr);
     emit GotFocus(event->reason());
 }
 
@@ -172,13 +178,16 @@ QListWidgetItem *FileListBox::itemNamed(const QString &name) const
     return nullptr;
 }
 
-void FileListBox::setFileName(const QString &path)
+bool FileListBox::setFileName(const QString &path)
 {
     const QFileInfo info(path);
+    if (!QFileInfo(info.absolutePath()).isDir())
+        return false;
     m_path = info.absolutePath();
     fill();
     if (QListWidgetItem *hit = itemNamed(info.fileName()))
         setCurrentItem(hit);
+    return true;
 }
 
 void FileListBox::refresh()

@@ -45,8 +45,9 @@ public:
     QString Pattern() const { return m_pattern; }
     void setPattern(const QString &pattern); // e.g. "*.txt;*.rtf"
     QString FileName() const;                // the selected file's name (see nativenames.h), or ""
-    // Points the list at a file: its folder becomes the list's path and the file is selected.
-    void setFileName(const QString &path);
+    // Points the list at a file: its folder becomes the list's path and the file is selected. A file
+    // whose folder is not there leaves the list as it was and gives false.
+    bool setFileName(const QString &path);
     void refresh();
 signals:
     void FileClick();

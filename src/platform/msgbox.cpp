@@ -1,9 +1,11 @@
 #include "platform/msgbox.h"
 
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QStyle>
 
 namespace vk
 {
@@ -11,7 +13,20 @@ namespace vk
 namespace
 {
 std::function<void(const MsgBoxCall &)> g_recorder;
+std::function<bool(const MsgBoxCall &)> g_answer;
+
+QString captionOr(const QString &title)
+{
+    return title.isEmpty() ? QStringLiteral("Vorkano") : title;
 }
+
+// The widest a message box makes itself on a screen of this width (Qt's rule): a wider text is cut
+// off at its right edge.
+int widestBox(int screenWidth)
+{
+    return screenWidth <= 1024 ? screenWidth : qMin(screenWidth - 480, 1000);
+}
+} // namespace
 
 void keepLinesWhole(QMessageBox *box)
 {
@@ -26,13 +41,26 @@ void keepLinesWhole(QMessageBox *box)
     for (const QString &line : box->text().split(QRegularExpression(QStringLiteral("\\r\\n|\\r|\\n"))))
         longest = qMax(longest, metrics.horizontalAdvance(line));
     const QScreen *screen = box->screen() ? box->screen() : QGuiApplication::primaryScreen();
-    const int room = screen ? screen->availableGeometry().width() * 3 / 4 : 600;
-    label->setMinimumWidth(qMin(longest + metrics.averageCharWidth(), room));
+    const int screenWidth = screen ? screen->availableGeometry().width() : 800;
+    // Beside the text: the box's margins, the icon and the gap between them.
+    int beside = 0;
+    if (auto *grid = qobject_cast<QGridLayout *>(box->layout())) {
+        const QMargins margins = grid->contentsMargins();
+        const int gap = grid->horizontalSpacing() >= 0
+                            ? grid->horizontalSpacing()
+                            : box->style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing, nullptr, box);
+        beside = margins.left() + margins.right() + gap;
+    }
+    if (auto *icon = box->findChild<QLabel *>(QStringLiteral("qt_msgboxex_icon_label")))
+        beside += icon->sizeHint().width();
+    // A longer line wraps inside the box instead.
+    const int room = qMin(screenWidth * 3 / 4, widestBox(screenWidth)) - beside - metrics.averageCharWidth();
+    label->setMinimumWidth(qMax(0, qMin(longest + metrics.averageCharWidth(), room)));
 }
 
 void MsgBox(QWidget *parent, const QString &text, QMessageBox::Icon icon, const QString &title)
 {
-    const QString caption = title.isEmpty() ? QStringLiteral("Vorkano") : title;
+    const QString caption = captionOr(title);
     if (g_recorder) {
         g_recorder({text, icon, caption});
         return;
@@ -42,9 +70,29 @@ void MsgBox(QWidget *parent, const QString &text, QMessageBox::Icon icon, const 
     box.exec();
 }
 
+bool MsgBoxYesNo(QWidget *parent, const QString &text, QMessageBox::Icon icon, const QString &title)
+{
+    const MsgBoxCall call{text, icon, captionOr(title)};
+    if (g_answer)
+        return g_answer(call);
+    if (g_recorder) {
+        g_recorder(call);
+        return true;
+    }
+    QMessageBox box(icon, call.title, text, QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(QMessageBox::No);
+    keepLinesWhole(&box);
+    return box.exec() == QMessageBox::Yes;
+}
+
 void setMsgBoxRecorderForTesting(std::function<void(const MsgBoxCall &)> recorder)
 {
     g_recorder = std::move(recorder);
+}
+
+void setMsgBoxAnswerForTesting(std::function<bool(const MsgBoxCall &)> answer)
+{
+    g_answer = std::move(answer);
 }
 
 } // namespace vk

@@ -18,11 +18,18 @@ struct MsgBoxCall {
 void MsgBox(QWidget *parent, const QString &text, QMessageBox::Icon icon = QMessageBox::NoIcon,
             const QString &title = QString());
 
-// Gives the box's text the width of its longest line (within the screen), so that lines broken by the
-// program are not broken again in their middle.
+// Asks with the buttons Yes and No, No the default; true for Yes.
+bool MsgBoxYesNo(QWidget *parent, const QString &text, QMessageBox::Icon icon = QMessageBox::Question,
+                 const QString &title = QString());
+
+// Gives the box's text the width of its longest line, as far as the box may grow on its screen, so that
+// lines broken by the program are not broken again in their middle and no line is cut off.
 void keepLinesWhole(QMessageBox *box);
 
 // Test hook: every message box goes to `recorder` instead of the screen (nullptr restores the boxes).
+// A question goes there too and is answered Yes, unless an answer is set below.
 void setMsgBoxRecorderForTesting(std::function<void(const MsgBoxCall &)> recorder);
+// Test hook: every question goes to `answer` instead of the screen (nullptr restores the above).
+void setMsgBoxAnswerForTesting(std::function<bool(const MsgBoxCall &)> answer);
 
 } // namespace vk

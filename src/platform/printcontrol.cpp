@@ -5,6 +5,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QTextLayout>
 #include <QToolBar>
@@ -56,12 +57,15 @@ int VpeControl::render(QPrinter *printer) const
     if (!painter.begin(printer))
         return 0;
     const double unit = printer->resolution() / 254.0; // device pixels per 0.1 mm
-    const double bottom = (PageHeight - BottomMargin) * unit;
+    // The page as the printer has it now: the preview and the print dialog change paper and
+    // orientation after the document was opened.
+    const QSizeF page = printer->pageLayout().fullRect(QPageLayout::Millimeter).size() * 10;
+    const double bottom = (page.height() - BottomMargin) * unit;
     int pages = 1;
     for (const Item &item : m_items) {
         const double left = item.x * unit;
         const double top = item.y * unit;
-        const double width = qMax(1.0, (PageWidth - RightMargin - item.x) * unit);
+        const double width = qMax(1.0, (page.width() - RightMargin - item.x) * unit);
         painter.setFont(item.font);
         double y = top;
         // One layout per line of the text; a vertical tab is a line break inside it.
@@ -131,6 +135,9 @@ void VpeControl::Preview()
     m_preview = dialog;
     dialog->resize(800, 900);
     dialog->show();
+    // At 100 %, the page at its real size, rather than fitted to the window.
+    if (auto *view = dialog->findChild<QPrintPreviewWidget *>())
+        view->setZoomFactor(1.0);
 }
 
 } // namespace vk

@@ -24,7 +24,7 @@ public:
     explicit VpeControl(QWidget *owner);
     ~VpeControl() override;
 
-    int PageWidth = 2100;  // A4 portrait, 0.1 mm
+    int PageWidth = 2100;  // the page a document starts with: A4 portrait, 0.1 mm
     int PageHeight = 2970;
     QString Caption = QStringLiteral("Druckvorschau");
     // Margins where wrapped text turns to the next line and continues on the next page, 0.1 mm.
@@ -40,7 +40,8 @@ public:
     // Opens the preview window "Druckvorschau" with print, close, page navigation and zoom.
     void Preview();
 
-    // Lays the document out on `printer`; returns the number of pages.
+    // Lays the document out on `printer`'s page, whatever its paper and orientation; returns the
+    // number of pages.
     int render(QPrinter *printer) const;
     // Writes the document as a PDF file (what the preview shows).
     bool printToPdf(const QString &path) const;

@@ -24,6 +24,8 @@ private slots:
     void dialogType();
     void saveName_data();
     void saveName();
+    void proposedName_data();
+    void proposedName();
     void joinPath();
     void pdfCleanUp_data();
     void pdfCleanUp();
@@ -101,6 +103,32 @@ void TestDocumentRules::saveName()
     QFETCH(int, filter);
     QFETCH(QString, saved);
     QCOMPARE(saveFileName(name, filter), saved);
+}
+
+void TestDocumentRules::proposedName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("filter");
+    QTest::addColumn<QString>("proposed");
+    QTest::newRow("opened PDF, text") << "/home/a/bericht.pdf" << 1 << "/home/a/bericht.txt";
+    QTest::newRow("opened Word file, RTF") << "/home/a/brief.doc" << 2 << "/home/a/brief.rtf";
+    QTest::newRow("HTML page") << "/home/a/seite.html" << 1 << "/home/a/seite.txt";
+    QTest::newRow("text file, RTF") << "/home/a/notiz.txt" << 2 << "/home/a/notiz.rtf";
+    QTest::newRow("text file stays") << "/home/a/Notiz.txt" << 1 << "/home/a/Notiz.txt";
+    QTest::newRow("no ending") << "/home/a/LIESMICH" << 1 << "/home/a/LIESMICH.txt";
+    QTest::newRow("dot in a folder only") << "/home/a.b/LIESMICH" << 2 << "/home/a.b/LIESMICH.rtf";
+    QTest::newRow("hidden file") << "/home/a/.notizen" << 1 << "/home/a/.notizen.txt";
+    QTest::newRow("two endings") << "/home/a/archiv.tar.gz" << 1 << "/home/a/archiv.tar.txt";
+    QTest::newRow("bare name") << "bericht.pdf" << 1 << "bericht.txt";
+    QTest::newRow("nothing chosen yet") << "" << 1 << "";
+}
+
+void TestDocumentRules::proposedName()
+{
+    QFETCH(QString, name);
+    QFETCH(int, filter);
+    QFETCH(QString, proposed);
+    QCOMPARE(proposedSaveName(name, filter), proposed);
 }
 
 void TestDocumentRules::joinPath()

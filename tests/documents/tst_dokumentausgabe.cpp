@@ -3,8 +3,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -14,6 +17,7 @@
 #include "app/frmlesen.h"
 #include "documents/dokumentausgabe.h"
 #include "platform/cmdialog.h"
+#include "platform/msgbox.h"
 #include "platform/printcontrol.h"
 #include "platform/richtextbox.h"
 
@@ -75,6 +79,12 @@ private slots:
     void longTextContinuesOnPages();
     void previewWindow();
     void controlDPrints();
+    void saveProposesTheFilterEnding_data();
+    void saveProposesTheFilterEnding();
+    void openedDocumentIsNotReplacedUnasked();
+    void layoutOnThePrintersPage_data();
+    void layoutOnThePrintersPage();
+    void previewAtFullSizeAndLandscape();
 
 private:
     frmLesen *makeWindow(const QString &text);
@@ -97,6 +107,7 @@ void TestDokumentausgabe::init()
 void TestDokumentausgabe::cleanup()
 {
     CommonDialog::setAnswerForTesting(nullptr);
+    setMsgBoxAnswerForTesting(nullptr);
     WindowTestEnvironment::closeWindow(m_window);
 }
 
@@ -367,6 +378,174 @@ void TestDokumentausgabe::controlDPrints()
     QTest::keyClick(m_window->txtAnzeige, Qt::Key_D, Qt::ControlModifier);
     QTRY_VERIFY(m_window->dokumentausgabe->Doc->previewWindow());
     QCOMPARE(m_window->txtAnzeige->Text(), QString("Vol 465"));
+}
+
+void TestDokumentausgabe::saveProposesTheFilterEnding_data()
+{
+    QTest::addColumn<QString>("last");
+    QTest::addColumn<int>("lastFilter");
+    QTest::addColumn<QString>("proposed");
+    QTest::addColumn<int>("filter");
+    QTest::newRow("opened PDF") << "/texte/bericht.pdf" << 1 << "/texte/bericht.txt" << 1;
+    QTest::newRow("RTF filter last used") << "/texte/brief.doc" << 2 << "/texte/brief.rtf" << 2;
+    QTest::newRow("open dialog's PDF filter") << "/texte/bericht.pdf" << 6 << "/texte/bericht.txt" << 1;
+    QTest::newRow("no ending") << "/texte/LIESMICH" << 1 << "/texte/LIESMICH.txt" << 1;
+    QTest::newRow("nothing yet") << "" << 1 << "" << 1;
+}
+
+void TestDokumentausgabe::saveProposesTheFilterEnding()
+{
+    QFETCH(QString, last);
+    QFETCH(int, lastFilter);
+    QFETCH(QString, proposed);
+    QFETCH(int, filter);
+    makeWindow("Text");
+    m_window->CMDialog.FileName = last;
+    m_window->CMDialog.FilterIndex = lastFilter;
+    QString shown;
+    int shownFilter = 0, flags = 0;
+    CommonDialog::setAnswerForTesting([&](CommonDialog::Kind, CommonDialog &d) {
+        shown = d.FileName;
+        shownFilter = d.FilterIndex;
+        flags = d.Flags;
+        return false;
+    });
+    m_window->Datei_speichern();
+    QCOMPARE(shown, proposed);
+    QCOMPARE(shownFilter, filter);
+    QVERIFY(flags & CommonDialog::cdlOFNOverwritePrompt);
+    QCOMPARE(m_window->CMDialog.FileName, last); // Cancel keeps the last name
+}
+
+void TestDokumentausgabe::openedDocumentIsNotReplacedUnasked()
+{
+    // F3 on bericht.pdf, then F4 and Enter twice: the PDF stays, its text goes to bericht.txt, and the
+    // second time the user is asked before bericht.txt is replaced.
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("bericht.pdf");
+    QVERIFY(QFile::copy(QStringLiteral(SHARED_FIXTURES_DIR) + "/pdf_two_column.pdf", pdf));
+    const QByteArray pdfBytes = readAll(pdf);
+    makeWindow(QString());
+    CommonDialog::setAnswerForTesting([&](CommonDialog::Kind kind, CommonDialog &d) {
+        if (kind == CommonDialog::Kind::Open)
+            d.FileName = pdf;
+        return true; // Enter on what the dialog proposes
+    });
+    QList<MsgBoxCall> asked;
+    bool yes = false;
+    setMsgBoxAnswerForTesting([&](const MsgBoxCall &c) {
+        asked << c;
+        if (!yes) // back in the dialog after No: Esc
+            CommonDialog::setAnswerForTesting([](CommonDialog::Kind, CommonDialog &) { return false; });
+        return yes;
+    });
+    m_window->menuItem("mnOeffnen")->trigger();
+    QVERIFY(m_window->txtAnzeige->Text().contains("mentorship"));
+    m_window->menuItem("mnuSpeichern")->trigger();
+    QCOMPARE(readAll(pdf), pdfBytes);
+    const QByteArray text = readAll(dir.filePath("bericht.txt"));
+    QVERIFY(text.contains("mentorship"));
+    QVERIFY(asked.isEmpty());
+
+    m_window->txtAnzeige->setText("Neuer Text");
+    m_window->menuItem("mnuSpeichern")->trigger();
+    QCOMPARE(asked.size(), 1);
+    QVERIFY2(asked[0].text.startsWith(dir.filePath("bericht.txt") + " ist bereits vorhanden."),
+             qPrintable(asked[0].text));
+    QCOMPARE(readAll(dir.filePath("bericht.txt")), text);
+
+    yes = true;
+    CommonDialog::setAnswerForTesting([](CommonDialog::Kind, CommonDialog &) { return true; });
+    m_window->menuItem("mnuSpeichern")->trigger();
+    QCOMPARE(asked.size(), 2);
+    QCOMPARE(readAll(dir.filePath("bericht.txt")), QByteArray("Neuer Text"));
+    QCOMPARE(readAll(pdf), pdfBytes);
+}
+
+void TestDokumentausgabe::layoutOnThePrintersPage_data()
+{
+    QTest::addColumn<int>("paper");
+    QTest::addColumn<bool>("landscape");
+    QTest::newRow("A4 landscape") << int(QPageSize::A4) << true;
+    QTest::newRow("A5 portrait") << int(QPageSize::A5) << false;
+    QTest::newRow("Letter landscape") << int(QPageSize::Letter) << true;
+}
+
+void TestDokumentausgabe::layoutOnThePrintersPage()
+{
+    // 120 lines on the page the printer has: every line is printed, and all of it inside the page.
+    QFETCH(int, paper);
+    QFETCH(bool, landscape);
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        QSKIP("pdftotext is not installed");
+    QStringList lines;
+    for (int i = 1; i <= 120; ++i)
+        lines << QString("Zeile %1 mit einem Satz, der für eine Zeile reicht.").arg(i);
+    makeWindow(lines.join("\r\n"));
+    m_window->dokumentausgabe->Text_drucken();
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("seiten.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setFullPage(true);
+    printer.setPageSize(QPageSize(QPageSize::PageSizeId(paper)));
+    printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    QVERIFY(m_window->dokumentausgabe->Doc->render(&printer) > 1);
+    const QString printed = pdfText(pdf);
+    for (int i = 1; i <= 120; ++i)
+        QVERIFY2(printed.contains(QString("Zeile %1 mit").arg(i)), qPrintable(QString::number(i)));
+    // Every word lies on its page.
+    QProcess p;
+    p.start("pdftotext", {"-bbox", pdf, "-"});
+    QVERIFY(p.waitForFinished(60000));
+    const QString box = QString::fromUtf8(p.readAllStandardOutput());
+    const QRegularExpression page("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\"");
+    const QRegularExpression word(
+        "<word xMin=\"[0-9.]+\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\"");
+    double width = 0, height = 0;
+    int words = 0;
+    for (const QString &line : box.split('\n')) {
+        if (const auto m = page.match(line); m.hasMatch()) {
+            width = m.captured(1).toDouble();
+            height = m.captured(2).toDouble();
+            QCOMPARE(width > height, landscape);
+        } else if (const auto m = word.match(line); m.hasMatch()) {
+            ++words;
+            QVERIFY2(m.captured(1).toDouble() <= width && m.captured(2).toDouble() <= height,
+                     qPrintable(line));
+        }
+    }
+    QVERIFY(words > 120 * 5);
+}
+
+void TestDokumentausgabe::previewAtFullSizeAndLandscape()
+{
+    // The preview opens at 100 %; its landscape button lays the text out again on the turned page,
+    // which takes more pages for the same lines.
+    QStringList lines;
+    for (int i = 1; i <= 120; ++i)
+        lines << QString("Zeile %1").arg(i);
+    makeWindow(lines.join("\r\n"));
+    m_window->dokumentausgabe->Text_drucken();
+    QPrintPreviewDialog *preview = m_window->dokumentausgabe->Doc->previewWindow();
+    QVERIFY(preview);
+    auto *view = preview->findChild<QPrintPreviewWidget *>();
+    QVERIFY(view);
+    QTRY_VERIFY(view->pageCount() > 0);
+    QCOMPARE(view->zoomMode(), QPrintPreviewWidget::CustomZoom);
+    QCOMPARE(view->zoomFactor(), 1.0);
+    const int portraitPages = view->pageCount();
+    QAction *landscape = nullptr;
+    const QString caption = QCoreApplication::translate("QPrintPreviewDialog", "Landscape");
+    for (QAction *a : preview->findChildren<QAction *>())
+        if (a->text() == caption)
+            landscape = a;
+    QVERIFY(landscape);
+    landscape->trigger();
+    QCOMPARE(view->orientation(), QPageLayout::Landscape);
+    QTRY_VERIFY2(view->pageCount() > portraitPages,
+                 qPrintable(QString("%1 pages, upright %2").arg(view->pageCount()).arg(portraitPages)));
 }
 
 QTEST_MAIN(TestDokumentausgabe)

@@ -7,7 +7,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -56,6 +58,8 @@ private slots:
     void otherEndingLoadsNothing();
     void tabHighlightsFirstEntry();
     void wordCountLimit();
+    void shiftTabHighlightsNothing();
+    void doubleClickDuringImportAddsNothing();
 
 private:
     frmLesen *makeWindow();
@@ -456,6 +460,67 @@ void TestDokumentimport::wordCountLimit()
             QCOMPARE(m_window->lblWorte->text(), QString("Worte"));
         WindowTestEnvironment::closeWindow(m_window);
     }
+}
+
+void TestDokumentimport::shiftTabHighlightsNothing()
+{
+    // Shift+Tab from the widget after the list, as the keyboard sends it (Backtab with Shift): the
+    // list keeps its entry, and with none it gets none.
+    QTemporaryDir dir;
+    for (const char *n : {"a.txt", "b.txt", "c.txt"})
+        writeFile(dir.filePath(n), "x");
+    makeWindow();
+    FileListBox *list = m_window->filDatei;
+    QApplication::setActiveWindow(m_window);
+    QTRY_COMPARE(QApplication::activeWindow(), m_window);
+    QWidget *after = list->nextInFocusChain();
+    while (after != list &&
+           !(after->isVisible() && after->isEnabled() && (after->focusPolicy() & Qt::TabFocus)))
+        after = after->nextInFocusChain();
+    QVERIFY(after != list);
+    for (int row : {2, -1}) {
+        list->setFileName(dir.filePath("c.txt"));
+        if (row < 0)
+            list->setCurrentItem(nullptr);
+        after->setFocus();
+        QTRY_VERIFY(after->hasFocus());
+        QTest::keyClick(after, Qt::Key_Backtab, Qt::ShiftModifier);
+        QTRY_VERIFY(list->hasFocus());
+        QCOMPARE(list->currentRow(), row);
+        QCOMPARE(list->FileName(), row < 0 ? QString() : QString("c.txt"));
+    }
+}
+
+void TestDokumentimport::doubleClickDuringImportAddsNothing()
+{
+    // A converter that takes its time: while it runs, a double click on another file neither opens it
+    // nor lists it; the PDF that was opened is listed.
+    QTemporaryDir dir;
+    const QString slow = dir.filePath("langsam");
+    writeFile(slow, "#!/bin/sh\nsleep 1\nexec pdftotext \"$@\"\n");
+    QVERIFY(QFile::setPermissions(slow, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    setConverterLookupForTesting([slow](const QString &name) {
+        return name == "pdftotext" ? slow : QStandardPaths::findExecutable(name);
+    });
+    const QString pdf = dir.filePath("bericht.pdf");
+    QVERIFY(QFile::copy(kFixtures + "/pdf_two_column.pdf", pdf));
+    const QString other = dir.filePath("anderer.txt");
+    writeFile(other, "anderer Text");
+    makeWindow();
+    m_window->filDatei->setFileName(pdf);
+    bool during = false;
+    QTimer::singleShot(300, m_window, [this, other, &during] {
+        during = m_window->dokumentimport->isBusy();
+        m_window->filDatei->setFileName(other);
+        emit m_window->filDatei->FileDblClick();
+    });
+    m_window->dokumentimport->filDatei_DblClick();
+    QVERIFY(during);
+    QVERIFY2(m_window->txtAnzeige->Text().contains("mentorship"),
+             qPrintable(m_window->txtAnzeige->Text().left(200)));
+    QCOMPARE(m_window->dokumentverlauf->list().path(1), pdf);
+    QVERIFY(m_window->dokumentverlauf->list().path(2).isEmpty());
+    QCOMPARE(GetSetting("lastDOC", "2", "leer"), QString("leer"));
 }
 
 QTEST_MAIN(TestDokumentimport)

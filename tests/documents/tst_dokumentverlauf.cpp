@@ -58,6 +58,8 @@ private slots:
     void dialogRefusesPipe();
     void dialogWordWithoutConverter();
     void dialogTitleAndFilter();
+    void entryWhoseFolderIsGone();
+    void openAfterSaveAddsNoExtension();
 
 private:
     frmLesen *makeWindow();
@@ -292,6 +294,57 @@ void TestDokumentverlauf::dialogTitleAndFilter()
     QCOMPARE(flags, 0);
     QVERIFY(cancelError);
     QCOMPARE(m_window->txtAnzeige->Text(), QString("bleibt")); // Cancel opens nothing
+}
+
+void TestDokumentverlauf::entryWhoseFolderIsGone()
+{
+    // The drive, folder and file lists stay together where they were.
+    QDir().mkpath(m_dir.filePath("Hier"));
+    writeFile(m_dir.filePath("Hier/da.txt"), "x");
+    const QString gone = m_dir.filePath("Weg/Brief.txt");
+    SaveSetting("lastDOC", "1", gone);
+    makeWindow();
+    m_window->dirVerzeichnis->setPath(m_dir.filePath("Hier"));
+    QCOMPARE(m_window->filDatei->Path(), m_dir.filePath("Hier"));
+    m_window->dokumentverlauf->mnuPlatz(1)->trigger();
+    QCOMPARE(m_window->dirVerzeichnis->Path(), m_dir.filePath("Hier"));
+    QCOMPARE(m_window->filDatei->Path(), m_dir.filePath("Hier"));
+    QVERIFY(!m_window->filDatei->findItems("da.txt", Qt::MatchExactly).isEmpty());
+    QVERIFY(m_dir.filePath("Hier").startsWith(m_window->drvLaufwerk->Drive()));
+    // A name typed into the open dialog in a folder that is not there: nothing is listed either.
+    openThroughDialog(gone);
+    QCOMPARE(m_window->filDatei->Path(), m_dir.filePath("Hier"));
+    QCOMPARE(m_window->dirVerzeichnis->Path(), m_dir.filePath("Hier"));
+    QCOMPARE(m_window->dokumentverlauf->list().path(1), gone); // only the stored entry
+    QVERIFY(m_window->dokumentverlauf->list().path(2).isEmpty());
+}
+
+void TestDokumentverlauf::openAfterSaveAddsNoExtension()
+{
+    // F3 on a file without an ending, F4 and Esc, F3 and OK on the same name: it opens again.
+    const QString path = m_dir.filePath("LIESMICH");
+    writeFile(path, "Bitte lesen.");
+    makeWindow();
+    QStringList openExt;
+    CommonDialog::setAnswerForTesting([&](CommonDialog::Kind kind, CommonDialog &d) {
+        if (kind != CommonDialog::Kind::Open)
+            return false;
+        openExt << d.DefaultExt;
+        if (d.FileName.isEmpty())
+            d.FileName = path;
+        return true;
+    });
+    m_window->menuItem("mnOeffnen")->trigger();
+    QCOMPARE(m_window->txtAnzeige->Text(), QString("Bitte lesen."));
+    m_window->menuItem("mnuSpeichern")->trigger();
+    m_window->txtAnzeige->setText(QString());
+    m_window->menuItem("mnOeffnen")->trigger();
+    QCOMPARE(m_window->CMDialog.FileName, path);
+    QCOMPARE(m_window->txtAnzeige->Text(), QString("Bitte lesen."));
+    QCOMPARE(openExt, (QStringList{QString(), QString()}));
+    QCOMPARE(m_window->dokumentverlauf->list().path(1), path);
+    QVERIFY(m_window->dokumentverlauf->list().path(2).isEmpty());
+    QVERIFY(m_boxes.isEmpty());
 }
 
 QTEST_MAIN(TestDokumentverlauf)

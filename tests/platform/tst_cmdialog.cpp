@@ -6,19 +6,52 @@
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
+#include <QHeaderView>
+#include <QTreeView>
+
 #include "platform/cmdialog.h"
+#include "platform/msgbox.h"
 
 using namespace vk;
+
+namespace
+{
+void touch(const QString &path, const QByteArray &data = "alt")
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+// Like the save command: the text filter writes ".rtf" names as ".txt".
+QString writtenAsText(const QString &name, int filterIndex)
+{
+    QString out = name;
+    return filterIndex == 1 ? out.replace(".rtf", ".txt") : out;
+}
+} // namespace
 
 class TestCommonDialog : public QObject
 {
     Q_OBJECT
 private slots:
-    void cleanup() { CommonDialog::setAnswerForTesting(nullptr); }
+    // Qt's file dialog keeps its columns and folders in the user's settings: here in a folder of the
+    // test's own, so every run starts like a first one.
+    void initTestCase()
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
+    }
+    void cleanup()
+    {
+        CommonDialog::setAnswerForTesting(nullptr);
+        setMsgBoxAnswerForTesting(nullptr);
+    }
     void nameFilters_data();
     void nameFilters();
     void defaultExt_data();
@@ -35,8 +68,13 @@ private slots:
     void realFontDialogTakesAChange();
     void realFontDialogEscCancelsWholeDialog();
     void realColourDialogStartsWithColour();
+    void openNeverAddsExtension();
+    void saveAsksAboutTheFileWritten();
+    void realSaveDialogAsksAndStaysOpen();
+    void realDialogShowsItsColumns();
 
 private:
+    QTemporaryDir m_settings;
     static void acceptModalSoon(std::function<void(QWidget *)> before = nullptr);
 };
 
@@ -330,6 +368,171 @@ void TestCommonDialog::realColourDialogStartsWithColour()
     QVERIFY(d.ShowColor());
     QCOMPARE(shown, QColor(0, 0, 64));
     QCOMPARE(d.Color, quint32(4194304));
+}
+
+void TestCommonDialog::openNeverAddsExtension()
+{
+    // Whatever a save left as its default extension, an open dialog returns the name as picked.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("LIESMICH");
+    touch(path);
+    CommonDialog d;
+    d.CancelError = true;
+    d.DefaultExt = "txt";
+    d.Filter = "Sonstige Dateien (*.*)|*.*";
+    d.FileName = path;
+    CommonDialog::setAnswerForTesting([](CommonDialog::Kind, CommonDialog &) { return true; });
+    QVERIFY(d.ShowOpen());
+    QCOMPARE(d.FileName, path);
+    QCOMPARE(d.FileTitle, QStringLiteral("LIESMICH"));
+    CommonDialog::setAnswerForTesting(nullptr);
+    acceptModalSoon();
+    QVERIFY(d.ShowOpen());
+    QCOMPARE(d.FileName, path);
+}
+
+void TestCommonDialog::saveAsksAboutTheFileWritten()
+{
+    QTemporaryDir dir;
+    touch(dir.filePath("notiz.txt"));
+    touch(dir.filePath("brief.txt"));
+    CommonDialog d;
+    d.CancelError = true;
+    d.DefaultExt = "txt";
+    d.DialogTitle = "VorkanoZET - Datei speichern";
+    d.Flags = CommonDialog::cdlOFNOverwritePrompt;
+    QList<MsgBoxCall> asked;
+    bool yes = false;
+    setMsgBoxAnswerForTesting([&](const MsgBoxCall &c) {
+        asked << c;
+        return yes;
+    });
+    int shown = 0;
+    QString typed;
+    int filter = 1;
+    CommonDialog::setAnswerForTesting([&](CommonDialog::Kind, CommonDialog &dlg) {
+        if (++shown > 1)
+            return false; // back in the dialog after No: Cancel
+        dlg.FileName = dir.filePath(typed);
+        dlg.FilterIndex = filter;
+        return true;
+    });
+
+    // "notiz.rtf" with the text filter is written as notiz.txt, which is there: No, then Cancel.
+    typed = "notiz.rtf";
+    QVERIFY(!d.ShowSave(writtenAsText));
+    QVERIFY(d.cancelled());
+    QCOMPARE(shown, 2);
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked[0].text,
+             dir.filePath("notiz.txt") + " ist bereits vorhanden.\nMöchten Sie die Datei ersetzen?");
+    QCOMPARE(asked[0].title, QStringLiteral("VorkanoZET - Datei speichern"));
+
+    // Yes: the dialog closes with the name as chosen.
+    shown = 0;
+    yes = true;
+    QVERIFY(d.ShowSave(writtenAsText));
+    QCOMPARE(shown, 1);
+    QCOMPARE(asked.size(), 2);
+    QCOMPARE(d.FileName, dir.filePath("notiz.rtf"));
+
+    // "brief" is completed to brief.txt, which is there.
+    typed = "brief";
+    shown = 0;
+    QVERIFY(d.ShowSave(writtenAsText));
+    QCOMPARE(asked.size(), 3);
+    QVERIFY(asked[2].text.startsWith(dir.filePath("brief.txt") + " "));
+
+    // No question for a file that is not there (notiz.rtf with the RTF filter), nor without the flag.
+    typed = "notiz.rtf";
+    filter = 2;
+    shown = 0;
+    QVERIFY(d.ShowSave(writtenAsText));
+    filter = 1;
+    shown = 0;
+    d.Flags = 0;
+    QVERIFY(d.ShowSave(writtenAsText));
+    QCOMPARE(asked.size(), 3);
+}
+
+void TestCommonDialog::realSaveDialogAsksAndStaysOpen()
+{
+    QTemporaryDir dir;
+    touch(dir.filePath("notiz.txt"));
+    CommonDialog d;
+    d.CancelError = true;
+    d.Flags = CommonDialog::cdlOFNOverwritePrompt;
+    d.DefaultExt = "txt";
+    d.Filter = "TXT-Datei (Text Format)|*.txt|RTF-Datei (Rich Text Format)|*.rtf";
+    d.FilterIndex = 1;
+    d.FileName = dir.filePath("notiz.rtf");
+    QStringList asked;
+    bool stillOpen = false;
+    setMsgBoxAnswerForTesting([&](const MsgBoxCall &c) {
+        asked << c.text;
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        // No: the dialog stays; the user then cancels it.
+        QTimer::singleShot(100, dialog, [dialog, &stillOpen] {
+            stillOpen = dialog->isVisible();
+            dialog->reject();
+        });
+        return false;
+    });
+    acceptModalSoon();
+    QVERIFY(!d.ShowSave(writtenAsText));
+    QVERIFY(stillOpen);
+    QCOMPARE(asked.size(), 1);
+    QVERIFY2(asked[0].startsWith(dir.filePath("notiz.txt") + " "), qPrintable(asked[0]));
+
+    setMsgBoxAnswerForTesting([&](const MsgBoxCall &c) {
+        asked << c.text;
+        return true;
+    });
+    acceptModalSoon();
+    QVERIFY(d.ShowSave(writtenAsText));
+    QCOMPARE(asked.size(), 2);
+    QCOMPARE(d.FileName, dir.filePath("notiz.rtf"));
+    QCOMPARE(d.FilterIndex, 1);
+}
+
+void TestCommonDialog::realDialogShowsItsColumns()
+{
+    // Size and type read whole: each column is as wide as its contents, and all fit in the view.
+    QTemporaryDir dir;
+    touch(dir.filePath("Ein Bericht mit einem langen Namen.txt"), QByteArray(654163, 'x'));
+    touch(dir.filePath("LIESMICH"));
+    CommonDialog d;
+    d.CancelError = true;
+    d.Filter = "Sonstige Dateien (*.*)|*.*";
+    d.FileName = dir.filePath("LIESMICH");
+    QStringList narrow;
+    bool rows = false;
+    acceptModalSoon([&](QWidget *w) {
+        // Through the base class: the tree view keeps its column hint protected.
+        QAbstractItemView *view = w->findChild<QTreeView *>();
+        QVERIFY(view);
+        rows = QTest::qWaitFor([view] { return view->model()->rowCount(view->rootIndex()) == 2; }, 10000);
+        QHeaderView *header = static_cast<QTreeView *>(view)->header();
+        const auto fits = [view, header](int column) {
+            return header->sectionSize(column) >= view->sizeHintForColumn(column);
+        };
+        QTest::qWaitFor([&] { return fits(1) && fits(2) && fits(3); }, 2000);
+        for (int column = 1; column < 4; ++column)
+            if (!fits(column))
+                narrow << QStringLiteral("column %1: %2 < %3")
+                              .arg(column)
+                              .arg(header->sectionSize(column))
+                              .arg(view->sizeHintForColumn(column));
+        if (header->length() > view->viewport()->width())
+            narrow << QStringLiteral("columns %1 wider than the view %2")
+                          .arg(header->length())
+                          .arg(view->viewport()->width());
+        if (header->sectionSize(0) < view->fontMetrics().horizontalAdvance("Ein Bericht mit einem"))
+            narrow << QStringLiteral("name column %1").arg(header->sectionSize(0));
+    });
+    QVERIFY(d.ShowOpen());
+    QVERIFY(rows);
+    QVERIFY2(narrow.isEmpty(), qPrintable(narrow.join("; ")));
 }
 
 QTEST_MAIN(TestCommonDialog)

@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "platform/msgbox.h"
@@ -13,6 +15,9 @@ class TestMsgBox : public QObject
 private slots:
     void linesStayWhole_data();
     void linesStayWhole();
+    void longLineShownWhole_data();
+    void longLineShownWhole();
+    void questionAnswered();
 };
 
 void TestMsgBox::linesStayWhole_data()
@@ -41,5 +46,73 @@ void TestMsgBox::linesStayWhole()
     QVERIFY(box.width() <= box.screen()->availableGeometry().width());
 }
 
-QTEST_MAIN(TestMsgBox)
+void TestMsgBox::longLineShownWhole_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("failed import") << QStringLiteral(
+        "Die Textdatei konnte nicht geladen werden. Grund: Die Word-Datei konnte nicht umgewandelt "
+        "werden: Die Datei ist beschädigt oder hat ein unbekanntes Format.");
+    QTest::newRow("long path") << QStringLiteral(
+        "Die Datei /home/anna/Dokumente/Briefe/2026/Dezember/an die Hausverwaltung wegen der Heizung.txt "
+        "konnte nicht gespeichert werden. Grund: Der Datenträger ist voll: Es ist nicht genug Platz frei.\r\n"
+        "Eine schon vorhandene Datei dieses Namens bleibt unverändert.");
+}
+
+// A line longer than the box may grow wraps inside it: nothing is cut off at the right edge.
+void TestMsgBox::longLineShownWhole()
+{
+    QFETCH(QString, text);
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Vorkano"), text, QMessageBox::Ok);
+    keepLinesWhole(&box);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    QVERIFY(label);
+    const QRect inBox(label->mapTo(&box, QPoint(0, 0)), label->size());
+    QVERIFY2(box.rect().contains(inBox), qPrintable(QStringLiteral("label %1..%2 in a box %3 wide")
+                                                        .arg(inBox.left())
+                                                        .arg(inBox.right())
+                                                        .arg(box.width())));
+    QVERIFY(label->height() >= label->heightForWidth(label->width()));
+}
+
+void TestMsgBox::questionAnswered()
+{
+    QList<MsgBoxCall> asked;
+    setMsgBoxAnswerForTesting([&asked](const MsgBoxCall &c) {
+        asked << c;
+        return asked.size() == 1;
+    });
+    QVERIFY(
+        MsgBoxYesNo(nullptr, QStringLiteral("Ersetzen?"), QMessageBox::Warning, QStringLiteral("Speichern")));
+    QVERIFY(!MsgBoxYesNo(nullptr, QStringLiteral("Wirklich?")));
+    setMsgBoxAnswerForTesting(nullptr);
+    QCOMPARE(asked.size(), 2);
+    QCOMPARE(asked[0].title, QStringLiteral("Speichern"));
+    QCOMPARE(asked[1].title, QStringLiteral("Vorkano"));
+    QCOMPARE(asked[1].icon, QMessageBox::Question);
+    // With only a recorder, a question is recorded and answered Yes.
+    setMsgBoxRecorderForTesting([&asked](const MsgBoxCall &c) { asked << c; });
+    QVERIFY(MsgBoxYesNo(nullptr, QStringLiteral("Und nun?")));
+    setMsgBoxRecorderForTesting(nullptr);
+    QCOMPARE(asked.size(), 3);
+}
+
+// The boxes are checked on a screen as wide as a common desktop's (1280 pixels): there Qt lets a box
+// grow to 800 pixels only, less than three quarters of the screen.
+int main(int argc, char **argv)
+{
+    QTemporaryDir dir;
+    const QString config = dir.filePath(QStringLiteral("screen.json"));
+    QFile file(config);
+    if (!file.open(QIODevice::WriteOnly))
+        return 1;
+    file.write(R"({"screens": [{"name": "wide", "x": 0, "y": 0, "width": 1280, "height": 1024}]})");
+    file.close();
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen")
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config));
+    QApplication app(argc, argv);
+    TestMsgBox test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_msgbox.moc"

@@ -76,6 +76,17 @@ QString saveFileName(const QString &name, int filterIndex)
     return folder + file;
 }
 
+QString proposedSaveName(const QString &name, int filterIndex)
+{
+    if (name.isEmpty())
+        return name;
+    const qsizetype slash = name.lastIndexOf(u'/');
+    const qsizetype dot = name.lastIndexOf(u'.');
+    // A leading dot names a hidden file; it is no ending.
+    const QString stem = dot > slash + 1 ? name.left(dot) : name;
+    return stem + (filterIndex == 2 ? QStringLiteral(".rtf") : QStringLiteral(".txt"));
+}
+
 QString cleanPdfText(const QString &converterText)
 {
     const QString crlf = QStringLiteral("\r\n");

@@ -30,6 +30,10 @@ QString joinListPath(const QString &folder, const QString &name);
 // only the file name changes, never the folders above it. Any other filter gives "".
 QString saveFileName(const QString &name, int filterIndex);
 
+// The name the save dialog proposes: `name` with the ending of filter `filterIndex` (2 ".rtf", else
+// ".txt") in place of its own or added, so "bericht.pdf" is offered as "bericht.txt". "" stays "".
+QString proposedSaveName(const QString &name, int filterIndex);
+
 // PDF converter output made readable: line-end hyphens joined, lines joined into paragraphs, runs of
 // empty lines shortened, page breaks as line breaks. Line ends of the input may be LF or CR LF; the
 // result has CR LF.
