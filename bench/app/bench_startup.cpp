@@ -127,7 +127,31 @@ int main(int argc, char **argv)
         delete w;
         QCoreApplication::processEvents();
     }
+    // The longest stretch without event handling in the 2.5 s after the window appears (the restore a
+    // second later included), as a user trying to type would feel it.
+    QList<double> freezes;
+    for (int round = 0; round < 3; ++round) {
+        auto *w = new frmLesen(Layout::Maxi);
+        w->show();
+        QCoreApplication::processEvents();
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = 0, longest = 0;
+        while (clock.elapsed() < 2500) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            const qint64 now = clock.elapsed();
+            longest = std::max(longest, now - last);
+            last = now;
+            QThread::msleep(1);
+        }
+        if (w->Timer5.isActive() || w->txtAnzeige->Text().size() != 750000)
+            std::printf("startup_longest_freeze_ms_750k: restore not run or kept text missing\n");
+        freezes << double(longest);
+        delete w;
+        QCoreApplication::processEvents();
+    }
     std::printf("startup_main_window_ms: %.1f ms\n", median(mainTimes));
+    std::printf("startup_longest_freeze_ms_750k: %.0f ms\n", median(freezes));
     std::printf("restore_kept_text_ms: %.1f ms\n", median(restoreTimes));
     return 0;
 }

@@ -2,10 +2,12 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLocale>
+#include <QPointer>
 #include <QStandardPaths>
 
 #include "app/frmlesen.h"
@@ -71,6 +73,35 @@ QString keptTextPath()
     return keptTextFolder() + QLatin1Char('/') + kKeptTextName;
 }
 
+namespace
+{
+// The kept text as the start loaded it into the field: the restore a second later loads it again only
+// when the file or the field has changed since, so a long kept text is not parsed twice.
+struct KeptTextLoad {
+    QPointer<RichTextBox> field;
+    QString path;
+    qint64 size = -1;
+    QDateTime modified;
+    int revision = -1;
+};
+KeptTextLoad g_keptTextLoad;
+
+void rememberKeptTextLoad(RichTextBox *field, const QString &path)
+{
+    const QFileInfo info(path);
+    g_keptTextLoad = {field, path, info.size(), info.lastModified(), field->document()->revision()};
+}
+
+bool keptTextStillLoaded(RichTextBox *field, const QString &path)
+{
+    const KeptTextLoad &k = g_keptTextLoad;
+    if (!k.field || k.field != field || k.path != path || k.revision != field->document()->revision())
+        return false;
+    const QFileInfo info(path);
+    return info.exists() && info.size() == k.size && info.lastModified() == k.modified;
+}
+} // namespace
+
 std::optional<bool> settingBool(const QString &text)
 {
     const QString t = text.trimmed();
@@ -127,7 +158,8 @@ QString greetingText(const QDate &day)
     QLocale locale;
     if (locale.language() == QLocale::C)
         locale = QLocale(QLocale::German, QLocale::Germany);
-    return QStringLiteral("Hallo Leute!  Wir zählen 1 2 3 4 5 6 7 ... am ") + locale.toString(day, QLocale::ShortFormat);
+    return QStringLiteral("Hallo Leute!  Wir zählen 1 2 3 4 5 6 7 ... am ") +
+           locale.toString(day, QLocale::ShortFormat);
 }
 
 void Einstellungen_laden(frmLesen *w)
@@ -137,6 +169,7 @@ void Einstellungen_laden(frmLesen *w)
     RichTextBox *field = w->txtAnzeige;
     QFont font = fieldFont(field);
     bool fontChanged = false;
+    QString keptTextLoaded;
 
     auto boolStep = [](const char *key, bool def, auto apply) {
         const auto v = settingBool(option(key, def ? QStringLiteral("true") : QStringLiteral("false")));
@@ -186,8 +219,10 @@ void Einstellungen_laden(frmLesen *w)
             if (o.chkSpeichern() != 1)
                 return true;
             const QString path = keptTextPath();
-            if (field->LoadFile(path, RichTextBox::rtfRTF))
+            if (field->LoadFile(path, RichTextBox::rtfRTF)) {
+                keptTextLoaded = path;
                 return true;
+            }
             if (QFileInfo::exists(path))
                 keptTextUnreadable(w, path);
             return false;
@@ -235,6 +270,9 @@ void Einstellungen_laden(frmLesen *w)
     // What the font steps took reaches the text in one pass, however far they got.
     if (fontChanged)
         setFieldFont(field, font);
+    g_keptTextLoad = {};
+    if (!keptTextLoaded.isEmpty())
+        rememberKeptTextLoad(field, keptTextLoaded);
 }
 
 void Speichern_der_Einstellungen(frmLesen *w)
@@ -283,8 +321,10 @@ void Timer5_Timer(frmLesen *w)
 {
     RichTextBox *field = w->txtAnzeige;
     bool ok = false;
-    if (option("16", QStringLiteral("1")).trimmed().toInt(&ok) == 1 && ok)
+    if (option("16", QStringLiteral("1")).trimmed().toInt(&ok) == 1 && ok &&
+        !keptTextStillLoaded(field, keptTextPath()))
         field->LoadFile(keptTextPath(), RichTextBox::rtfRTF);
+    g_keptTextLoad = {};
     const int pos = option("14", QStringLiteral("0")).trimmed().toInt(&ok);
     if (ok && pos >= 0)
         field->setSelStart(qMin(pos, int(field->Text().size())));

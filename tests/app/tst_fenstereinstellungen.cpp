@@ -37,6 +37,8 @@ private slots:
     void exitDialog();
     void missingFolderStopsLoading();
     void restoreIgnoresCurrentFolder();
+    void restoreLoadsOnlyWhatChanged_data();
+    void restoreLoadsOnlyWhatChanged();
     void unwritableNameIsReported();
     void corruptKeptTextStartsEmpty();
     void fontDialogCancel();
@@ -346,6 +348,37 @@ void TestFensterEinstellungen::restoreIgnoresCurrentFolder()
     QTRY_VERIFY_WITH_TIMEOUT(!w->Timer5.isActive(), 5000);
     QDir::setCurrent(before);
     QCOMPARE(w->txtAnzeige->Text(), QStringLiteral("Eigener Text"));
+}
+
+void TestFensterEinstellungen::restoreLoadsOnlyWhatChanged_data()
+{
+    QTest::addColumn<QString>("change"); // what happens between the start and the restore
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("loadedAgain");
+    QTest::newRow("nothing") << QString() << QStringLiteral("Gespeicherter Text") << false;
+    QTest::newRow("file rewritten") << QStringLiteral("file") << QStringLiteral("Ganz anderer Text") << true;
+    QTest::newRow("field edited") << QStringLiteral("field") << QStringLiteral("Gespeicherter Text") << true;
+}
+
+void TestFensterEinstellungen::restoreLoadsOnlyWhatChanged()
+{
+    // The restore a second after the start parses the kept text again only when it could differ from
+    // what the start loaded.
+    QFETCH(QString, change);
+    QFETCH(QString, shown);
+    QFETCH(bool, loadedAgain);
+    writeKeptText(keptTextPath(), QStringLiteral("Gespeicherter Text"));
+    frmLesen *w = open();
+    w->Timer5.stop();
+    QCOMPARE(w->txtAnzeige->Text(), QStringLiteral("Gespeicherter Text"));
+    if (change == u"file")
+        writeKeptText(keptTextPath(), QStringLiteral("Ganz anderer Text"));
+    else if (change == u"field")
+        w->txtAnzeige->setText(QStringLiteral("Getippt"));
+    const int revision = w->txtAnzeige->document()->revision();
+    w->Timer5_Timer();
+    QCOMPARE(w->txtAnzeige->Text(), shown);
+    QCOMPARE(w->txtAnzeige->document()->revision() != revision, loadedAgain);
 }
 
 void TestFensterEinstellungen::unwritableNameIsReported()
