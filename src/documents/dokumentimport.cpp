@@ -392,7 +392,14 @@ void Dokumentimport::importPdf(const QString &path, bool listImport)
         // The converter wrote nothing: it could not read the PDF.
         remember(Failure::NotOpen, kNotOpen);
     } else {
-        text = cleanPdfText(QString::fromUtf8(output.readAll()));
+        // Read and cleaned up away from the window, as the converter ran.
+        runWhileEventsFlow([&output, &text] {
+            text = cleanPdfText(QString::fromUtf8(output.readAll()));
+        });
+        if (!alive) {
+            QApplication::restoreOverrideCursor();
+            return;
+        }
     }
     output.close();
     setFieldText(text);

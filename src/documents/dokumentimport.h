@@ -57,7 +57,8 @@ private:
     bool importWord(const QString &path, bool listImport);
     void check(const QString &path);
     void closingSteps(int fromStep = 1);
-    // The field's text, in the common dialog's font.
+    // The field's text (line breaks CR LF, or LF as the document reader gives them), in the common
+    // dialog's font.
     void setFieldText(const QString &text);
     // Forgets the last import's failure and temporary file.
     void startImport();

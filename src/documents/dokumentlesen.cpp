@@ -7,6 +7,7 @@
 #include <QThread>
 
 #include "documents/convert/detager.h"
+#include "platform/richtextbox.h"
 #include "platform/rtf/documentfile.h"
 #include "platform/rtf/rtfreader.h"
 
@@ -24,27 +25,24 @@ DocumentText failed(const QString &why, bool opened)
     return r;
 }
 
-// Paragraphs joined by CR LF; soft breaks stay one vertical tab, as the field shows them.
+// The paragraphs as the field holds them (LF between them); soft breaks stay one vertical tab, as the
+// field shows them. One pass into a string of the final size.
 QString plainTextOf(const QTextDocument &doc)
 {
+    qsizetype total = 0;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        total += b.length();
     QString out;
+    out.reserve(total);
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
         if (b != doc.begin())
-            out += QLatin1String("\r\n");
-        QString t = b.text();
-        t.replace(QChar(0x2028), QChar(0x0B));
-        t.replace(QChar(0x00A0), QChar(u' '));
-        out += t;
+            out += u'\n';
+        for (const QChar c : b.text()) {
+            const char16_t u = c.unicode();
+            out += u == 0x2028 ? QChar(0x0B) : u == 0x00A0 ? QChar(u' ') : c;
+        }
     }
     return out;
-}
-
-QString toCrLf(QString text)
-{
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(u'\r', u'\n');
-    text.replace(QLatin1String("\n"), QLatin1String("\r\n"));
-    return text;
 }
 
 } // namespace
@@ -68,7 +66,7 @@ DocumentText readDocumentText(const QString &path, DocType type)
     r.opened = true;
     switch (type) {
     case DocType::Text:
-        r.text = toCrLf(decodeTextFile(data));
+        r.text = decodeTextFile(data); // line ends already LF
         break;
     case DocType::Rtf: {
         QTextDocument doc;
@@ -81,7 +79,7 @@ DocumentText readDocumentText(const QString &path, DocType type)
     case DocType::Html: {
         DeTagOptions options = documentImportOptions(dropScriptsAndStyles(decodeHtmlBytes(data)));
         try {
-            r.text = DeTag(options).PlainText;
+            r.text = RichTextBox::fromCrLf(DeTag(options).PlainText);
         } catch (const std::exception &e) {
             return failed(QString::fromLocal8Bit(e.what()), true);
         }

@@ -13,7 +13,7 @@ namespace vk
 struct DocumentText {
     bool ok = false;
     bool opened = false; // false: the file could not be opened or is not a readable regular file
-    QString text;        // the field's text, CR LF line breaks
+    QString text;        // the field's text as the field holds it: paragraphs end in LF
     QString error;       // German description of the failure
 };
 

@@ -10,6 +10,32 @@
 
 using namespace vk;
 
+namespace
+{
+// The clean-up written as the plain replace passes it is defined by (slow on a large text: every pass
+// moves the rest of the string): the one-pass version must give the same text for every input.
+QString cleanUpByPasses(const QString &converterText)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    QString t = converterText;
+    t.replace(crlf, QStringLiteral("\n"));
+    t.replace(u'\n', crlf);
+    t.remove(QStringLiteral("-\r\n"));
+    t.replace(crlf, QStringLiteral(" "));
+    qsizetype b = 0, e = t.size();
+    while (b < e && t.at(b) == u' ')
+        ++b;
+    while (e > b && t.at(e - 1) == u' ')
+        --e;
+    t = t.mid(b, e - b);
+    t.replace(QStringLiteral("  "), crlf);
+    for (int run : {6, 5, 4, 3})
+        t.replace(crlf.repeated(run), crlf.repeated(2));
+    t.replace(QChar(12), crlf);
+    return t;
+}
+} // namespace
+
 Q_DECLARE_METATYPE(vk::DocType)
 
 class TestDocumentRules : public QObject
@@ -29,6 +55,7 @@ private slots:
     void joinPath();
     void pdfCleanUp_data();
     void pdfCleanUp();
+    void pdfCleanUpAsReplacePasses();
     void scriptsAndStyles_data();
     void scriptsAndStyles();
     void unreadable();
@@ -157,6 +184,29 @@ void TestDocumentRules::pdfCleanUp()
     QFETCH(QString, in);
     QFETCH(QString, out);
     QCOMPARE(cleanPdfText(in), out);
+}
+
+void TestDocumentRules::pdfCleanUpAsReplacePasses()
+{
+    // Random texts made of the characters the passes look at.
+    const QChar alphabet[] = {u'a', u' ', u' ', u'-', u'\n', u'\n', u'\r', QChar(12)};
+    quint32 seed = 12345;
+    for (int round = 0; round < 20000; ++round) {
+        QString in;
+        const int length = round % 40;
+        for (int i = 0; i < length; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            in += alphabet[(seed >> 16) % std::size(alphabet)];
+        }
+        QCOMPARE(cleanPdfText(in), cleanUpByPasses(in));
+    }
+    // Long runs of blanks and of line ends.
+    for (int n = 0; n < 60; ++n) {
+        const QString blanks = u'x' + QString(n, u' ') + u'y';
+        QCOMPARE(cleanPdfText(blanks), cleanUpByPasses(blanks));
+        const QString breaks = u'x' + QStringLiteral("\n").repeated(n) + u'y';
+        QCOMPARE(cleanPdfText(breaks), cleanUpByPasses(breaks));
+    }
 }
 
 void TestDocumentRules::scriptsAndStyles_data()

@@ -646,6 +646,8 @@ void TestRtf::decodeText_data()
                                                       QStringLiteral("nach dem Nullbyte.");
     QTest::newRow("NULs in every byte are no utf-16") << QByteArray(8, '\0') << QString(8, QChar(0));
     QTest::newRow("line ends") << QByteArray("a\r\nb\rc\nd") << QStringLiteral("a\nb\nc\nd");
+    QTest::newRow("line ends at the edges, CR before CR LF")
+        << QByteArray("\r\nx\r\r\n\n\r") << QStringLiteral("\nx\n\n\n\n");
     QTest::newRow("empty") << QByteArray() << QString();
 }
 

@@ -87,27 +87,75 @@ QString proposedSaveName(const QString &name, int filterIndex)
     return stem + (filterIndex == 2 ? QStringLiteral(".rtf") : QStringLiteral(".txt"));
 }
 
+namespace
+{
+// What the collapse of empty lines makes of a run of n line breaks: runs of 6, 5, 4 and 3 in turn, each
+// taken from the left, become 2.
+qsizetype collapsedBreaks(qsizetype n)
+{
+    for (qsizetype run : {6, 5, 4, 3})
+        n = n / run * 2 + n % run;
+    return n;
+}
+} // namespace
+
 QString cleanPdfText(const QString &converterText)
 {
-    const QString crlf = QStringLiteral("\r\n");
-    QString t = converterText;
-    // The converter writes LF; the passes below work on CR LF line ends.
-    t.replace(crlf, QStringLiteral("\n"));
-    t.replace(u'\n', crlf);
-
-    t.remove(QStringLiteral("-\r\n"));
-    t.replace(crlf, QStringLiteral(" "));
-    qsizetype b = 0, e = t.size();
-    while (b < e && t.at(b) == u' ')
+    // Two linear passes. The first joins the lines: a hyphen at a line end goes with the line end, every
+    // other line end (LF or CR LF; a lone CR is text) becomes a blank.
+    const QStringView in(converterText);
+    const qsizetype n = in.size();
+    const auto lineEndAt = [&in, n](qsizetype k) -> qsizetype { // length of the line end at k, or 0
+        if (k < n && in[k] == u'\n')
+            return 1;
+        if (k + 1 < n && in[k] == u'\r' && in[k + 1] == u'\n')
+            return 2;
+        return 0;
+    };
+    QString joined(n, Qt::Uninitialized);
+    QChar *j = joined.data();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (const qsizetype len = lineEndAt(i)) {
+            *j++ = u' ';
+            i += len - 1;
+        } else if (in[i] == u'-' && lineEndAt(i + 1)) {
+            i += lineEndAt(i + 1);
+        } else {
+            *j++ = in[i];
+        }
+    }
+    // Trimmed of blanks (only blanks).
+    const QChar *b = joined.constData();
+    const QChar *e = j;
+    while (b < e && *b == u' ')
         ++b;
-    while (e > b && t.at(e - 1) == u' ')
+    while (e > b && e[-1] == u' ')
         --e;
-    t = t.mid(b, e - b);
-    t.replace(QStringLiteral("  "), crlf);
-    for (int run : {6, 5, 4, 3})
-        t.replace(crlf.repeated(run), crlf.repeated(2));
-    t.replace(QChar(12), crlf);
-    return t;
+
+    // The second: two blanks make a line break, taken from the left, so a run of m blanks gives m / 2
+    // breaks and, when m is odd, a blank after them; runs of breaks are then shortened (empty lines
+    // collapsed); a form feed (a page end) is one more line break.
+    QString out;
+    out.reserve(2 * (e - b) + 2);
+    for (const QChar *p = b; p < e;) {
+        if (*p == u' ') {
+            const QChar *runEnd = p;
+            while (runEnd < e && *runEnd == u' ')
+                ++runEnd;
+            const qsizetype blanks = runEnd - p;
+            for (qsizetype k = collapsedBreaks(blanks / 2); k > 0; --k)
+                out += QLatin1StringView("\r\n");
+            if (blanks % 2)
+                out += u' ';
+            p = runEnd;
+        } else if (*p == QChar(12)) {
+            out += QLatin1StringView("\r\n");
+            ++p;
+        } else {
+            out += *p++;
+        }
+    }
+    return out;
 }
 
 namespace

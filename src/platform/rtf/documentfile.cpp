@@ -23,12 +23,25 @@ bool fail(QString *error, const QString &message)
     return false;
 }
 
+// CR LF and a lone CR become LF: one pass, in place (the text only gets shorter).
 QString normalizeLineEnds(QString text)
 {
-    if (text.contains(u'\r')) {
-        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        text.replace(u'\r', u'\n');
+    const qsizetype first = text.indexOf(u'\r');
+    if (first < 0)
+        return text;
+    char16_t *const begin = reinterpret_cast<char16_t *>(text.data());
+    const char16_t *const end = begin + text.size();
+    char16_t *out = begin + first;
+    for (const char16_t *in = out; in < end; ++in) {
+        if (*in == u'\r') {
+            *out++ = u'\n';
+            if (in + 1 < end && in[1] == u'\n')
+                ++in;
+        } else {
+            *out++ = *in;
+        }
     }
+    text.truncate(out - begin);
     return text;
 }
 
