@@ -158,8 +158,7 @@ QString greetingText(const QDate &day)
     QLocale locale;
     if (locale.language() == QLocale::C)
         locale = QLocale(QLocale::German, QLocale::Germany);
-    return QStringLiteral("Hallo Leute!  Wir zählen 1 2 3 4 5 6 7 ... am ") +
-           locale.toString(day, QLocale::ShortFormat);
+    return QStringLiteral("Hallo Leute!  Wir zählen 1 2 3 4 5 6 7 ... am ") + locale.toString(day, QLocale::ShortFormat);
 }
 
 void Einstellungen_laden(frmLesen *w)

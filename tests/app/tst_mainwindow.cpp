@@ -232,8 +232,7 @@ void TestMainWindow::shortcutsInGermanFromTheStart()
 {
     setUpApplication();
     frmLesen w(Layout::Maxi);
-    QCOMPARE(w.menuItem("mnuDrucken")->shortcut().toString(QKeySequence::NativeText),
-             QStringLiteral("Strg+D"));
+    QCOMPARE(w.menuItem("mnuDrucken")->shortcut().toString(QKeySequence::NativeText), QStringLiteral("Strg+D"));
 }
 
 void TestMainWindow::windowFitsItsScreen_data()
@@ -245,8 +244,7 @@ void TestMainWindow::windowFitsItsScreen_data()
     QTest::newRow("Mini") << int(Layout::Mini) << 480;
 }
 
-// The window with its title bar and borders (about 32 pixels) fits the height of the screens its layout is
-// meant for.
+// The window with its title bar and borders (about 32 pixels) fits the height of the screens its layout is meant for.
 void TestMainWindow::windowFitsItsScreen()
 {
     QFETCH(int, layout);
