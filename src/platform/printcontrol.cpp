@@ -1,12 +1,16 @@
 #include "platform/printcontrol.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QGraphicsView>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QRegularExpression>
+#include <QScrollBar>
 #include <QTextLayout>
 #include <QToolBar>
 
@@ -135,9 +139,22 @@ void VpeControl::Preview()
     m_preview = dialog;
     dialog->resize(800, 900);
     dialog->show();
-    // At 100 %, the page at its real size, rather than fitted to the window.
-    if (auto *view = dialog->findChild<QPrintPreviewWidget *>())
+    // At 100 %, the page at its real size, rather than fitted to the window: chosen in the preview's
+    // own zoom list, so its fit buttons let go and a later resize of the window does not fit again.
+    if (auto *zoom = dialog->findChild<QComboBox *>()) {
+        for (int i = 0; i < zoom->count(); ++i)
+            if (zoom->itemText(i).remove(QRegularExpression(QStringLiteral("[^0-9]"))) == QLatin1String("100"))
+                zoom->setCurrentIndex(i);
+    }
+    if (auto *view = dialog->findChild<QPrintPreviewWidget *>()) {
+        view->setZoomMode(QPrintPreviewWidget::CustomZoom);
         view->setZoomFactor(1.0);
+        // The zoom keeps the middle in view; the reader starts at the top of the first page.
+        if (auto *pages = view->findChild<QGraphicsView *>()) {
+            pages->verticalScrollBar()->setValue(pages->verticalScrollBar()->minimum());
+            pages->horizontalScrollBar()->setValue(pages->horizontalScrollBar()->minimum());
+        }
+    }
 }
 
 } // namespace vk

@@ -1,14 +1,17 @@
 // Saving the field through the save dialog (each filter, mismatched endings, a full disk) and printing
 // the selection or the whole text, checked on the PDF the print control renders.
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGraphicsView>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -533,8 +536,18 @@ void TestDokumentausgabe::previewAtFullSizeAndLandscape()
     auto *view = preview->findChild<QPrintPreviewWidget *>();
     QVERIFY(view);
     QTRY_VERIFY(view->pageCount() > 0);
+    // Also after the window manager has given the window its size.
+    preview->resize(preview->width() + 40, preview->height() - 40);
+    QCoreApplication::processEvents();
     QCOMPARE(view->zoomMode(), QPrintPreviewWidget::CustomZoom);
     QCOMPARE(view->zoomFactor(), 1.0);
+    auto *zoom = preview->findChild<QComboBox *>();
+    QVERIFY(zoom);
+    QVERIFY2(zoom->currentText().startsWith("100"), qPrintable(zoom->currentText()));
+    // At the top of the first page.
+    auto *pages = view->findChild<QGraphicsView *>();
+    QVERIFY(pages);
+    QCOMPARE(pages->verticalScrollBar()->value(), pages->verticalScrollBar()->minimum());
     const int portraitPages = view->pageCount();
     QAction *landscape = nullptr;
     const QString caption = QCoreApplication::translate("QPrintPreviewDialog", "Landscape");
