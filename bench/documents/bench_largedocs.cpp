@@ -118,9 +118,8 @@ int main(int argc, char **argv)
         unite.waitForFinished(120000);
     }
 
-    // Midi: its field font (Arial) keeps the layout of a tall text short; the Maxi font is a matter of the
-    // layout.
-    auto *w = new frmLesen(Layout::Midi);
+    // Maxi: its field font is the one that resolves to Nimbus Roman where that is installed.
+    auto *w = new frmLesen(Layout::Maxi);
     w->show();
     settle(1500); // the start-up restore has run
     w->filDatei->setPattern(QStringLiteral("*"));
