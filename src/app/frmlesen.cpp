@@ -1,9 +1,11 @@
 #include "app/frmlesen.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
+#include <QLayout>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPointer>
@@ -77,6 +79,23 @@ frmLesen::~frmLesen()
     if (activeMainWindow() == this)
         setActiveMainWindow(nullptr);
     delete frmSofortlesen::loaded();
+    stopWatchingControls();
+}
+
+void frmLesen::stopWatchingControls()
+{
+    // The reading modes, the documents and the language list watch the controls through event filters
+    // and slots that read this window's members. ~QWidget deletes the controls only after those members
+    // are gone, and a control being deleted still sends events and signals: so they stop watching now.
+    QObjectList watchers{this};
+    for (QObject *child : children())
+        if (!child->isWidgetType() && !qobject_cast<QLayout *>(child) && !qobject_cast<QAction *>(child))
+            watchers << child;
+    for (QWidget *control : findChildren<QWidget *>())
+        for (QObject *watcher : std::as_const(watchers)) {
+            control->removeEventFilter(watcher);
+            QObject::disconnect(control, nullptr, watcher, nullptr);
+        }
 }
 
 void frmLesen::Form_Load()

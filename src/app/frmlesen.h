@@ -201,6 +201,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Takes every event filter and connection of this window and its helpers off the controls.
+    void stopWatchingControls();
     void countWordsInto(const QString &text, bool wholeText);
     void statusLabelClicked(QLabel *label);
     void buildControls();
