@@ -493,6 +493,31 @@ qint64 FieldLayout::lineNumber(int pos) const
     return line;
 }
 
+double FieldLayout::prepareView(double top, double bottom)
+{
+    QTextDocument *doc = document();
+    if (int(m_height.size()) != doc->blockCount())
+        documentChanged(0, 0, doc->characterCount());
+    const int first = blockAtY(top);
+    if (first < 0)
+        return 0;
+    double grown = 0;
+    QTextBlock block = doc->findBlockByNumber(first);
+    const double y = blockY(first);
+    if (y < top && block.layout()->lineCount() == 0) {
+        const double before = m_height[size_t(first)];
+        layoutBlock(block);
+        grown = m_height[size_t(first)] - before;
+    }
+    double next = y + m_height[size_t(first)];
+    for (block = block.next(); block.isValid() && next < bottom + grown; block = block.next()) {
+        ensureLaidOut(block);
+        next += m_height[size_t(block.blockNumber())];
+    }
+    sizeMayHaveChanged();
+    return grown;
+}
+
 int FieldLayout::laidOutBlocks() const
 {
     int n = 0;

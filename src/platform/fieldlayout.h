@@ -40,6 +40,11 @@ public:
     // Paragraphs laid out so far (for tests and benchmarks).
     int laidOutBlocks() const;
 
+    // Lays out the paragraphs from document height `top` to `bottom` before they are drawn. Returns by
+    // how much the paragraph at `top` grew from its estimate: the view moves by that much to keep
+    // showing the same text, as the paragraphs below it moved. The new size is reported at once.
+    double prepareView(double top, double bottom);
+
 protected:
     void documentChanged(int from, int charsRemoved, int charsAdded) override;
 

@@ -4,6 +4,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -416,6 +417,27 @@ void RichTextBox::mouseMoveEvent(QMouseEvent *event)
 {
     QTextEdit::mouseMoveEvent(event);
     emit MouseMove(event->buttons(), event->modifiers(), event->position().toPoint());
+}
+
+void RichTextBox::scrollContentsBy(int dx, int dy)
+{
+    QTextEdit::scrollContentsBy(dx, dy);
+    auto *layout = qobject_cast<FieldLayout *>(document()->documentLayout());
+    if (!layout || dy == 0 || m_anchoring)
+        return;
+    // Paragraphs coming into view are laid out before they are drawn. When the one at the top was
+    // taller or shorter than estimated, everything below it moved: the view follows, so the text on
+    // the screen stays where it was.
+    m_anchoring = true;
+    QScrollBar *bar = verticalScrollBar();
+    const int value = bar->value();
+    const double grown = layout->prepareView(value, value + viewport()->height());
+    if (qRound(grown) != 0) {
+        const QSignalBlocker quiet(bar);
+        bar->setValue(value + qRound(grown));
+        viewport()->update();
+    }
+    m_anchoring = false;
 }
 
 void RichTextBox::insertFromMimeData(const QMimeData *source)

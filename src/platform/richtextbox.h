@@ -101,6 +101,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
     void connectDocument();
@@ -109,6 +110,7 @@ private:
     mutable QString m_text;
     mutable bool m_textValid = false;
     bool m_pressed = false;
+    bool m_anchoring = false;
 };
 
 } // namespace vk

@@ -22,6 +22,7 @@ private slots:
     void editsKeepHeightsAndLines();
     void formattedParagraphs();
     void preparedTextShowsAsSetText();
+    void scrollingUpKeepsTheTextInPlace();
 };
 
 namespace
@@ -244,6 +245,32 @@ void TestFieldLayout::preparedTextShowsAsSetText()
     QCOMPARE(changes.count(), 1);
     QCOMPARE(box.Text(), direct.Text() + QStringLiteral("!"));
     QVERIFY(box.document()->isUndoAvailable());
+}
+
+void TestFieldLayout::scrollingUpKeepsTheTextInPlace()
+{
+    // The first paragraph of narrow letters makes every other paragraph's estimate far too short.
+    // Scrolling up from the end, each paragraph coming into view is laid out before it is drawn, and
+    // the text already on the screen moves by exactly the scrolled distance.
+    RichTextBox box;
+    prepare(box, 20);
+    QString text = QString(3000, QLatin1Char('i')) + QStringLiteral("\r\n");
+    for (int i = 0; i < 400; ++i)
+        text += QStringLiteral("WWWW MMMM ").repeated(8 + i % 13) + QStringLiteral("\r\n");
+    box.setText(text);
+    box.setFocus();
+    QTest::keyClick(&box, Qt::Key_End, Qt::ControlModifier);
+    box.viewport()->repaint();
+    QScrollBar *bar = box.verticalScrollBar();
+    const int step = 37;
+    const QPoint probe(box.viewport()->width() / 2, box.viewport()->height() / 2);
+    for (int i = 0; i < 60; ++i) {
+        const int before = box.cursorForPosition(probe).position();
+        bar->setValue(bar->value() - step);
+        box.viewport()->repaint();
+        const int moved = box.cursorForPosition(probe + QPoint(0, step)).position();
+        QCOMPARE(moved, before);
+    }
 }
 
 QTEST_MAIN(TestFieldLayout)
