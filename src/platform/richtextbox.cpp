@@ -42,53 +42,54 @@ void RichTextBox::connectDocument()
     });
 }
 
-namespace
-{
-// Appends `text` with paragraph ends as CR LF and soft breaks as one vertical tab.
-void appendCrLf(QString &out, QStringView text)
-{
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case u'\n':
-        case 0x2029: // paragraph separator
-            out += QLatin1String("\r\n");
-            break;
-        case 0x2028: // a soft line break stays one character (vertical tab), so positions match the document
-            out += QChar(0x0B);
-            break;
-        case 0x00A0:
-            out += QLatin1Char(' ');
-            break;
-        default:
-            out += c;
-        }
-    }
-}
-} // namespace
-
 QString RichTextBox::toCrLf(const QString &docText)
 {
-    QString out;
-    out.reserve(docText.size() + docText.size() / 16 + 16);
-    appendCrLf(out, docText);
+    // Paragraph ends become CR LF, a soft line break stays one character (vertical tab) so positions
+    // match the document, a non-breaking space reads as a blank. One pass into a string of the final
+    // size: texts here run to hundreds of MB.
+    const QChar *src = docText.constData();
+    const qsizetype n = docText.size();
+    qsizetype breaks = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        breaks += (src[i] == u'\n' || src[i] == QChar(0x2029)) ? 1 : 0;
+    QString out(n + breaks, Qt::Uninitialized);
+    QChar *d = out.data();
+    for (qsizetype i = 0; i < n; ++i) {
+        switch (src[i].unicode()) {
+        case u'\n':
+        case 0x2029: // paragraph separator
+            *d++ = u'\r';
+            *d++ = u'\n';
+            break;
+        case 0x2028:
+            *d++ = QChar(0x0B);
+            break;
+        case 0x00A0:
+            *d++ = u' ';
+            break;
+        default:
+            *d++ = src[i];
+        }
+    }
     return out;
 }
 
 QString RichTextBox::fromCrLf(const QString &crlfText)
 {
-    QString out;
-    out.reserve(crlfText.size());
-    const int n = crlfText.size();
-    for (int i = 0; i < n; ++i) {
-        const QChar c = crlfText.at(i);
-        if (c == QLatin1Char('\r')) {
-            out += QLatin1Char('\n');
-            if (i + 1 < n && crlfText.at(i + 1) == QLatin1Char('\n'))
+    const QChar *src = crlfText.constData();
+    const qsizetype n = crlfText.size();
+    QString out(n, Qt::Uninitialized);
+    QChar *d = out.data();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (src[i] == u'\r') {
+            *d++ = u'\n';
+            if (i + 1 < n && src[i + 1] == u'\n')
                 ++i;
         } else {
-            out += c;
+            *d++ = src[i];
         }
     }
+    out.truncate(d - out.constData());
     return out;
 }
 
