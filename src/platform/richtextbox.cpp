@@ -76,6 +76,9 @@ QString RichTextBox::toCrLf(const QString &docText)
 
 QString RichTextBox::fromCrLf(const QString &crlfText)
 {
+    // A text without CR (as the document reader gives it) is handed on as it is, not copied.
+    if (!crlfText.contains(u'\r'))
+        return crlfText;
     const QChar *src = crlfText.constData();
     const qsizetype n = crlfText.size();
     QString out(n, Qt::Uninitialized);

@@ -15,6 +15,8 @@ private slots:
     void selectionAcrossBreaks();
     void selTextReplaces();
     void softBreakIsOneCharacter();
+    void lineEndConversions_data();
+    void lineEndConversions();
     void textLengthWithoutText_data();
     void textLengthWithoutText();
     void lineFromChar();
@@ -91,6 +93,33 @@ void TestRichTextBox::selTextReplaces()
     box.setSelText("du\r\nda");
     QCOMPARE(box.Text(), QStringLiteral("Hallo du\r\nda"));
     QCOMPARE(box.SelStart(), 12);
+}
+
+void TestRichTextBox::lineEndConversions_data()
+{
+    // A CR LF text, what fromCrLf makes of it, and what toCrLf makes of that.
+    QTest::addColumn<QString>("crlf");
+    QTest::addColumn<QString>("doc");
+    QTest::addColumn<QString>("back");
+    QTest::newRow("empty") << QString() << QString() << QString();
+    QTest::newRow("no line end") << QStringLiteral("abc") << QStringLiteral("abc") << QStringLiteral("abc");
+    QTest::newRow("CR LF, lone CR, lone LF")
+        << QStringLiteral("a\r\nb\rc\nd") << QStringLiteral("a\nb\nc\nd") << QStringLiteral("a\r\nb\r\nc\r\nd");
+    QTest::newRow("at the edges, CR before CR LF")
+        << QStringLiteral("\r\nx\r\r\n\r") << QStringLiteral("\nx\n\n\n") << QStringLiteral("\r\nx\r\n\r\n\r\n");
+    QTest::newRow("separators and no-break space")
+        << (QStringLiteral("a") + QChar(0x2029) + u'b' + QChar(0x2028) + u'c' + QChar(0x00A0))
+        << (QStringLiteral("a") + QChar(0x2029) + u'b' + QChar(0x2028) + u'c' + QChar(0x00A0))
+        << (QStringLiteral("a\r\nb") + QChar(0x0B) + QStringLiteral("c "));
+}
+
+void TestRichTextBox::lineEndConversions()
+{
+    QFETCH(QString, crlf);
+    QFETCH(QString, doc);
+    QFETCH(QString, back);
+    QCOMPARE(RichTextBox::fromCrLf(crlf), doc);
+    QCOMPARE(RichTextBox::toCrLf(doc), back);
 }
 
 void TestRichTextBox::textLengthWithoutText_data()
