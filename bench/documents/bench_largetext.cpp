@@ -2,12 +2,13 @@
 // Roman where fonts-urw-base35 is installed): opening 50 MB and 100 MB of German text and one paragraph
 // of 800 KB and 3200 KB without a break opportunity, each up to the first paint; Ctrl+End right after
 // the 50 MB text opened; and the longest stretch without event handling from the start of an import
-// until a second after it.
+// until a second after it; a page down inside the long paragraph.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFontInfo>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -123,10 +124,17 @@ int main(int argc, char **argv)
     write(x800, QByteArray(800 * 1024, 'x'));
     const QString x3200 = data.filePath("x3200.txt");
     write(x3200, QByteArray(3200 * 1024, 'x'));
-    QList<double> one800, one3200;
+    QList<double> one800, one3200, scroll3200;
     for (int i = 0; i < 3; ++i) {
         one800 << open(x800, nullptr);
         one3200 << open(x3200, nullptr);
+        // A page down inside the long paragraph, up to the paint.
+        QElapsedTimer t;
+        t.start();
+        field->verticalScrollBar()->setValue(field->verticalScrollBar()->value() +
+                                             field->viewport()->height());
+        field->viewport()->repaint();
+        scroll3200 << t.nsecsElapsed() / 1e6;
     }
     QFile::remove(x800);
     QFile::remove(x3200);
@@ -164,6 +172,7 @@ int main(int argc, char **argv)
     std::printf("import_one_paragraph_800kb_ms: %.1f ms\n", median(one800));
     std::printf("import_one_paragraph_3200kb_ms: %.1f ms\n", median(one3200));
     std::printf("import_one_paragraph_growth: %.2f x\n", median(one3200) / median(one800));
+    std::printf("scroll_one_paragraph_3200kb_ms: %.1f ms\n", median(scroll3200));
     std::printf("import_text_50mb_to_first_paint_ms: %.1f ms\n", open50);
     std::printf("import_text_50mb_chars: %lld chars\n", (long long)chars50);
     std::printf("large_text_end_key_ms: %.1f ms\n", median(endKey));

@@ -15,6 +15,10 @@ namespace vk
 
 namespace
 {
+// Characters shaped together at most in a long paragraph.
+constexpr int kPiece = 2048;
+// Longest paragraph whose text analysis is kept between paints.
+constexpr int kKeepAnalysisUpTo = 16 * 1024 * 1024;
 // Width used for a line when the document does not wrap.
 constexpr qreal kNoWrapWidth = 1e7;
 
@@ -231,6 +235,18 @@ void FieldLayout::layoutBlock(const QTextBlock &block) const
     const QTextOption::WrapMode usual = option.wrapMode();
     tl->setTextOption(option);
     tl->setCacheEnabled(false);
+    // Qt shapes a whole run of one script and format to draw any line of it, so a long paragraph
+    // would be shaped whole for every paint: empty formats cut it into pieces of a few lines.
+    const int length = block.length() - 1;
+    if (length > 4 * kPiece) {
+        QList<QTextLayout::FormatRange> pieces;
+        pieces.reserve(length / kPiece + 1);
+        for (int from = 0; from < length; from += kPiece)
+            pieces.append({from, qMin(kPiece, length - from), QTextCharFormat()});
+        tl->setFormats(pieces);
+    } else if (!tl->formats().isEmpty()) {
+        tl->clearFormats();
+    }
     tl->setPosition(QPointF(0, 0));
 
     const qreal margin = doc->documentMargin();
@@ -275,6 +291,9 @@ void FieldLayout::layoutBlock(const QTextBlock &block) const
         ++lines;
     }
     tl->endLayout();
+    // Drawing any line analyses the whole paragraph's text again unless the analysis is kept: a long
+    // paragraph keeps it (and the shapes of the pieces drawn), a few bytes per character.
+    tl->setCacheEnabled(length > 8 * kPiece && length <= kKeepAnalysisUpTo);
     y += bf.bottomMargin();
     setBlockSize(block.blockNumber(), y, qMax(1, lines));
 }
