@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QTextCursor>
 #include <memory>
 
 #include "app/frmlesen.h"
@@ -31,7 +32,9 @@ QList<MenuItemState> editMenuStates(bool clipboardText, bool selection, bool car
 void applyEditMenuStates(frmLesen *window, bool clipboardText)
 {
     RichTextBox *field = window->txtAnzeige;
-    const auto states = editMenuStates(clipboardText, !field->SelText().isEmpty(), field->SelStart() == 0);
+    // Asked at every keystroke: the cursor answers without building the selected text or a position.
+    const QTextCursor cursor = field->textCursor();
+    const auto states = editMenuStates(clipboardText, cursor.hasSelection(), cursor.selectionStart() == 0);
     for (const MenuItemState &item : states)
         if (window->isBuilt(item.control))
             window->menuItem(item.control)->setEnabled(item.enabled);
