@@ -17,8 +17,8 @@ namespace
 {
 // Characters shaped together at most in a long paragraph.
 constexpr int kPiece = 2048;
-// Longest paragraph whose text analysis is kept between paints.
-constexpr int kKeepAnalysisUpTo = 16 * 1024 * 1024;
+// Longest paragraph whose text analysis (a copy of its text, its breaks and scripts) is kept between paints.
+constexpr int kKeepAnalysisUpTo = 8 * 1024 * 1024;
 // Width used for a line when the document does not wrap.
 constexpr qreal kNoWrapWidth = 1e7;
 
@@ -292,7 +292,7 @@ void FieldLayout::layoutBlock(const QTextBlock &block) const
     }
     tl->endLayout();
     // Drawing any line analyses the whole paragraph's text again unless the analysis is kept: a long
-    // paragraph keeps it (and the shapes of the pieces drawn), a few bytes per character.
+    // paragraph up to 8 M characters keeps it (with the shapes of the pieces drawn).
     tl->setCacheEnabled(length > 8 * kPiece && length <= kKeepAnalysisUpTo);
     y += bf.bottomMargin();
     setBlockSize(block.blockNumber(), y, qMax(1, lines));
