@@ -206,7 +206,8 @@ int main(int argc, char **argv)
         cat50 << runPeer(QStringLiteral("cat"), {txt50});
     }
     const qsizetype chars50 = w->txtAnzeige->document()->characterCount();
-    for (int i = 0; i < importRuns; ++i) {
+    // pdftotext's own time varies most under load: more runs.
+    for (int i = 0; i < importRuns * 5 / 3; ++i) {
         impPdf << importMs(pdf);
         peerPdf << runPeer(QStringLiteral("pdftotext"),
                            {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, data.filePath("peer.txt")});
