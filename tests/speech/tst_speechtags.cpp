@@ -187,43 +187,20 @@ private slots:
         }
     }
 
-    void espeakValues_data()
+    void espeakVolume_data()
     {
-        QTest::addColumn<QString>("what");
         QTest::addColumn<int>("value");
         QTest::addColumn<int>("expected");
-        // Measured: espeak pitch 0/50/100 = 70/101/168 Hz for the male voices.
-        QTest::newRow("pitch male base") << u"pit"_qs << 101 << 50;
-        QTest::newRow("pitch male low end") << u"pit"_qs << 70 << 0;
-        QTest::newRow("pitch male high end") << u"pit"_qs << 168 << 100;
-        QTest::newRow("pitch Peedy") << u"pit"_qs << 85 << 24;
-        QTest::newRow("pitch below range") << u"pit"_qs << 45 << 0;
-        QTest::newRow("pitch above range") << u"pit"_qs << 400 << 100;
-        QTest::newRow("pitch female base") << u"pitf"_qs << 190 << 50;
-        QTest::newRow("pitch Miku") << u"pitf"_qs << 160 << 24;
-        QTest::newRow("rate slow") << u"spd"_qs << 50 << 80;
-        QTest::newRow("rate default") << u"spd"_qs << 130 << 130;
-        QTest::newRow("rate fast") << u"spd"_qs << 1000 << 450;
-        QTest::newRow("volume full") << u"vol"_qs << 65535 << 100;
-        QTest::newRow("volume half") << u"vol"_qs << 32768 << 50;
-        QTest::newRow("volume lowest") << u"vol"_qs << 1 << 0;
+        QTest::newRow("full") << 65535 << 100;
+        QTest::newRow("half") << 32768 << 50;
+        QTest::newRow("lowest") << 1 << 0;
     }
 
-    void espeakValues()
+    void espeakVolume()
     {
-        QFETCH(QString, what);
         QFETCH(int, value);
         QFETCH(int, expected);
-        int got = -1;
-        if (what == u"pit")
-            got = espeakPitchForHz(value, false);
-        else if (what == u"pitf")
-            got = espeakPitchForHz(value, true);
-        else if (what == u"spd")
-            got = espeakRateForWpm(value);
-        else
-            got = espeakVolumeFor(value);
-        QCOMPARE(got, expected);
+        QCOMPARE(espeakVolumeFor(value), expected);
     }
 };
 

@@ -384,23 +384,6 @@ SpokenText spokenTextFor(const QString &text, SpeechContext context, const QStri
     return out;
 }
 
-int espeakPitchForHz(int hz, bool femaleVoice)
-{
-    const double base = femaleVoice ? 190.0 : 101.0;
-    const double ratio = hz / base;
-    double p;
-    if (ratio <= 1.0)
-        p = 50.0 * (ratio - 0.693) / (1.0 - 0.693);
-    else
-        p = 50.0 + 50.0 * (ratio - 1.0) / (1.663 - 1.0);
-    return qBound(0, int(std::lround(p)), 100);
-}
-
-int espeakRateForWpm(int wpm)
-{
-    return qBound(80, wpm, 450);
-}
-
 int espeakVolumeFor(int volume)
 {
     return qBound(0, int(std::lround(volume * 100.0 / 65535.0)), 100);

@@ -64,11 +64,6 @@ struct SpokenText {
 // as words of the language ("de", "en", "fr", ...); Unknown leaves the text as it is.
 SpokenText spokenTextFor(const QString &text, SpeechContext context, const QString &language);
 
-// espeak-ng pitch 0..100 for a pitch in Hz. Measured: 0/50/100 give 0.69/1/1.66 times the voice's
-// base pitch (101 Hz for the male voices, about 190 Hz for the female variants).
-int espeakPitchForHz(int hz, bool femaleVoice);
-// espeak-ng rate: words per minute within espeak's range 80..450.
-int espeakRateForWpm(int wpm);
 // espeak-ng volume 0..100 (its default is 100) for a tag volume 1..65535.
 int espeakVolumeFor(int volume);
 
