@@ -13,6 +13,7 @@
 #include "platform/controlcolors.h"
 #include "platform/filelists.h"
 #include "platform/icons.h"
+#include "platform/instantbutton.h"
 #include "platform/richtextbox.h"
 #include "reading/selectionhold.h"
 #include "reading/sprachen.h"
@@ -194,6 +195,7 @@ void frmLesen::buildControls()
         QStringLiteral("QPushButton { background: %1; color: black; }").arg(colorFromBgr(0xC0C0FF).name()));
     cmdStop->setShortcut(QKeySequence(Qt::Key_Escape)); // the Cancel button
     cmdStop->setEnabled(false);                         // stopping comes with the speaking commands
+    clickAtOnceOnShortcut(cmdStop);
 
     cmdEnde = new QPushButton(m_spec.endeCaption, m_spec.endeOnToolbar ? nullptr : central);
     cmdEnde->setStyleSheet(
@@ -203,6 +205,7 @@ void frmLesen::buildControls()
     else
         cmdEnde->setFixedSize(m_spec.cmdEnde.size());
     connect(cmdEnde, &QPushButton::clicked, this, &frmLesen::cmdEnde_Click);
+    clickAtOnceOnShortcut(cmdEnde);
 
     lblPathTEMP = new QLabel(central);
     lblPathTEMP->hide();
