@@ -339,7 +339,9 @@ private slots:
         QFETCH(QString, ending);
         quint64 inside = 0, paused = 0, open = 0;
         const auto heard = record([&] {
-            inside = engine->speak(speed + u"Das ist ein Satz. Er hat einen zweiten."_qs, {});
+            // The second sentence starts at once ("M"): the soft start of a vowel would lengthen the
+            // silence here, and it is cut from the start of a job.
+            inside = engine->speak(speed + u"Er hat einen zweiten. Manchmal auch mehr."_qs, {});
             paused =
                 engine->speak(speed + u"Er hat einen zweiten"_qs + ending, {}, vk::JobEnd::SentencePause);
             open = engine->speak(speed + u"Er hat einen zweiten"_qs + ending, {});

@@ -270,9 +270,9 @@ struct SpeechEngine::Private {
         return p;
     }
 
-    // The silence espeak-ng puts after a sentence inside one text, with the voice and settings of
-    // the job's last words: measured once per setting on a short sentence that ends the text with
-    // the engine's end pause, from its last sound on (as the edges of a job are cut).
+    // The silence espeak-ng puts between two sentences of one text, with the voice and settings of
+    // the job's last words (the gap between words included): measured once per setting on two short
+    // sentences, from the last sound of the first to the first of the second (as a job's edges are cut).
     int sentencePauseSamples(const WorkItem &item)
     {
         const SpeechSegment *last = nullptr;
@@ -291,15 +291,23 @@ struct SpeechEngine::Private {
         std::vector<qint16> samples;
         SynthCall c;
         c.capture = &samples;
-        static const char sentence[] = "Ja.";
+        static const char sentences[] = "Ja. Ja.";
         call = &c;
-        espeak_Synth(sentence, sizeof sentence, 0, POS_CHARACTER, 0, espeakCHARS_UTF8 | espeakENDPAUSE,
-                     nullptr, nullptr);
+        espeak_Synth(sentences, sizeof sentences, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
         call = nullptr;
-        const auto lastSound = std::find_if(samples.rbegin(), samples.rend(), [](qint16 v) {
-            return std::abs(int(v)) >= JobEdges::silenceLevel;
-        });
-        const int pause = lastSound == samples.rend() ? 0 : int(lastSound - samples.rbegin());
+        // The longest silence between two sounds: the one between the sentences.
+        int pause = 0, run = 0;
+        bool heard = false;
+        for (qint16 v : samples) {
+            if (std::abs(int(v)) >= JobEdges::silenceLevel) {
+                if (heard)
+                    pause = qMax(pause, run);
+                heard = true;
+                run = 0;
+            } else {
+                ++run;
+            }
+        }
         if (!quit)
             pauseSamples[key] = pause;
         return pause;
