@@ -437,7 +437,8 @@ void RichTextBox::scrollContentsBy(int dx, int dy)
     const int value = bar->value();
     const double grown = layout->prepareView(value, value + viewport()->height());
     if (qRound(grown) != 0) {
-        const QSignalBlocker quiet(bar);
+        // Through the scroll bar's signal, so the scroll area keeps count of the offset; the pixels it
+        // moves are painted anew.
         bar->setValue(value + qRound(grown));
         viewport()->update();
     }

@@ -252,7 +252,16 @@ void TestFieldLayout::scrollingUpKeepsTheTextInPlace()
     // The first paragraph of narrow letters makes every other paragraph's estimate far too short.
     // Scrolling up from the end, each paragraph coming into view is laid out before it is drawn, and
     // the text already on the screen moves by exactly the scrolled distance.
-    RichTextBox box;
+    // The pixels the scroll area moves add up to the distance the view moved: no part of the
+    // screen is left over from before a correction.
+    struct Box : RichTextBox {
+        int moved = 0;
+        void scrollContentsBy(int dx, int dy) override
+        {
+            moved += dy;
+            RichTextBox::scrollContentsBy(dx, dy);
+        }
+    } box;
     prepare(box, 20);
     QString text = QString(3000, QLatin1Char('i')) + QStringLiteral("\r\n");
     for (int i = 0; i < 400; ++i)
@@ -264,12 +273,16 @@ void TestFieldLayout::scrollingUpKeepsTheTextInPlace()
     QScrollBar *bar = box.verticalScrollBar();
     const int step = 37;
     const QPoint probe(box.viewport()->width() / 2, box.viewport()->height() / 2);
+
     for (int i = 0; i < 60; ++i) {
         const int before = box.cursorForPosition(probe).position();
+        const int value = bar->value();
+        box.moved = 0;
         bar->setValue(bar->value() - step);
         box.viewport()->repaint();
         const int moved = box.cursorForPosition(probe + QPoint(0, step)).position();
         QCOMPARE(moved, before);
+        QCOMPARE(box.moved, value - bar->value());
     }
 }
 
