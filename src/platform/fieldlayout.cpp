@@ -17,8 +17,6 @@ namespace
 {
 // Characters shaped together at most in a long paragraph.
 constexpr int kPiece = 2048;
-// Longest paragraph whose text analysis (a copy of its text, its breaks and scripts) is kept between paints.
-constexpr int kKeepAnalysisUpTo = 8 * 1024 * 1024;
 // Width used for a line when the document does not wrap.
 constexpr qreal kNoWrapWidth = 1e7;
 
@@ -291,9 +289,10 @@ void FieldLayout::layoutBlock(const QTextBlock &block) const
         ++lines;
     }
     tl->endLayout();
-    // Drawing any line analyses the whole paragraph's text again unless the analysis is kept: a long
-    // paragraph up to 8 M characters keeps it (with the shapes of the pieces drawn).
-    tl->setCacheEnabled(length > 8 * kPiece && length <= kKeepAnalysisUpTo);
+    // Drawing a line, placing the caret or answering the input method analyses the whole paragraph's
+    // text again unless the analysis is kept: a long paragraph keeps it (measured: no more memory than
+    // its layout took anyway, and seconds saved on every paint of a paragraph of tens of MB).
+    tl->setCacheEnabled(length > 8 * kPiece);
     y += bf.bottomMargin();
     setBlockSize(block.blockNumber(), y, qMax(1, lines));
 }
