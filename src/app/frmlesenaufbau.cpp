@@ -191,15 +191,13 @@ void frmLesen::buildControls()
 
     cmdStop = new QPushButton(m_spec.stopCaption, central);
     cmdStop->setGeometry(m_spec.cmdStop);
-    cmdStop->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: black; }").arg(colorFromBgr(0xC0C0FF).name()));
+    setButtonColors(cmdStop, colorFromBgr(0xC0C0FF), Qt::black);
     cmdStop->setShortcut(QKeySequence(Qt::Key_Escape)); // the Cancel button
     cmdStop->setEnabled(false);                         // stopping comes with the speaking commands
     clickAtOnceOnShortcut(cmdStop);
 
     cmdEnde = new QPushButton(m_spec.endeCaption, m_spec.endeOnToolbar ? nullptr : central);
-    cmdEnde->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: white; }").arg(colorFromBgr(0x808000).name()));
+    setButtonColors(cmdEnde, colorFromBgr(0x808000), Qt::white);
     if (!m_spec.endeOnToolbar)
         cmdEnde->setGeometry(m_spec.cmdEnde);
     else

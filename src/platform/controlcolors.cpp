@@ -56,4 +56,15 @@ void setForeColor(QWidget *control, quint32 bgr)
     restyle(control);
 }
 
+void setButtonColors(QWidget *button, const QColor &back, const QColor &text)
+{
+    // The roles a "background" and "color" rule set, in every state, so that the button looks the same.
+    QPalette p = button->palette();
+    for (QPalette::ColorRole role : {QPalette::Button, QPalette::Window})
+        p.setBrush(role, back);
+    for (QPalette::ColorRole role : {QPalette::ButtonText, QPalette::WindowText, QPalette::Text})
+        p.setBrush(role, text);
+    button->setPalette(p);
+}
+
 } // namespace vk
