@@ -2,7 +2,8 @@
 // Roman where fonts-urw-base35 is installed): opening 50 MB and 100 MB of German text and one paragraph
 // of 800 KB and 3200 KB without a break opportunity, each up to the first paint; Ctrl+End right after
 // the 50 MB text opened; and the longest stretch without event handling from the start of an import
-// until a second after it; a page down inside the long paragraph.
+// until a second after it, for the 50 MB text and for one paragraph of 48 MB with blanks; a page down
+// inside the long paragraph.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -139,6 +140,13 @@ int main(int argc, char **argv)
     QFile::remove(x800);
     QFile::remove(x3200);
 
+    // One paragraph of 48 MB with blanks: the longest stretch without event handling while it opens.
+    const QString oneLine = data.filePath("einzeile.txt");
+    write(oneLine, QByteArray("wort ").repeated(10 * 1000 * 1000));
+    qint64 gapOne = 0;
+    const double openOne = open(oneLine, &gapOne);
+    QFile::remove(oneLine);
+
     const QString fifty = data.filePath("fuenfzig.txt");
     write(fifty, germanWords(50 * 1000 * 1000));
     qint64 gap50 = 0;
@@ -173,6 +181,8 @@ int main(int argc, char **argv)
     std::printf("import_one_paragraph_3200kb_ms: %.1f ms\n", median(one3200));
     std::printf("import_one_paragraph_growth: %.2f x\n", median(one3200) / median(one800));
     std::printf("scroll_one_paragraph_3200kb_ms: %.1f ms\n", median(scroll3200));
+    std::printf("import_one_paragraph_48mb_to_first_paint_ms: %.1f ms\n", openOne);
+    std::printf("import_one_paragraph_48mb_longest_event_gap_ms: %lld ms\n", (long long)gapOne);
     std::printf("import_text_50mb_to_first_paint_ms: %.1f ms\n", open50);
     std::printf("import_text_50mb_chars: %lld chars\n", (long long)chars50);
     std::printf("large_text_end_key_ms: %.1f ms\n", median(endKey));
