@@ -21,67 +21,9 @@
 #include "platform/settingsstore.h"
 
 #include "../reading/benchwindow.h"
+#include "benchdocs.h"
 
 using namespace vk;
-
-namespace
-{
-
-QByteArray germanWords(qsizetype bytes, const char *paragraphEnd)
-{
-    static const char *const words[] = {"der", "die", "das", "und", "für", "Größe", "Straße", "über", "Mädchen",
-                                        "schön", "Bäume", "Brücke", "außerdem", "Käse", "Frühling", "möglich",
-                                        "natürlich", "Vorlesen", "Computer", "Sprachausgabe", "Absatz", "Satz"};
-    std::mt19937 rng(4711);
-    std::uniform_int_distribution<int> pick(0, int(std::size(words)) - 1);
-    QByteArray out;
-    out.reserve(bytes + 64);
-    int n = 0;
-    while (out.size() < bytes) {
-        out += words[pick(rng)];
-        ++n;
-        out += n % 12 == 0 ? ". " : " ";
-        if (n % 90 == 0)
-            out += paragraphEnd;
-    }
-    return out;
-}
-
-void write(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(data);
-}
-
-struct Gaps {
-    QTimer timer;
-    QElapsedTimer clock;
-    qint64 last = 0, longest = 0;
-    Gaps()
-    {
-        timer.setInterval(5);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            const qint64 now = clock.elapsed();
-            longest = std::max(longest, now - last);
-            last = now;
-        });
-    }
-    void start()
-    {
-        clock.start();
-        last = 0;
-        longest = 0;
-        timer.start();
-    }
-    qint64 stop()
-    {
-        timer.stop();
-        return std::max(longest, clock.elapsed() - last);
-    }
-};
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -92,7 +34,7 @@ int main(int argc, char **argv)
     QTemporaryDir data;
 
     const QString txt = data.filePath("zehn.txt");
-    write(txt, germanWords(10 * 1000 * 1000, "\r\n"));
+    writeFile(txt, germanWords(10 * 1000 * 1000, "\r\n"));
     QByteArray html = "<html><head><title>Bench</title><style>p { margin: 0 }</style></head><body>";
     {
         const QByteArray words = germanWords(5 * 1000 * 1000, "</p>\n<p>");
@@ -100,7 +42,7 @@ int main(int argc, char **argv)
         html.replace("Größe", "Gr&ouml;&szlig;e");
     }
     const QString htm = data.filePath("fuenf.html");
-    write(htm, html);
+    writeFile(htm, html);
     QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 Arial;}{\\f1 Times New Roman;}}"
                      "{\\colortbl;\\red255\\green0\\blue0;}\\f0\\fs24 ";
     {
@@ -110,7 +52,7 @@ int main(int argc, char **argv)
         rtf += body + "}";
     }
     const QString rtfPath = data.filePath("zehn.rtf");
-    write(rtfPath, rtf);
+    writeFile(rtfPath, rtf);
     const QString pdf = QStringLiteral(SOURCE_DIR "/../shared/fixtures/pdf_two_column.pdf");
 
     auto *w = new frmLesen(Layout::Maxi);
@@ -118,7 +60,7 @@ int main(int argc, char **argv)
     QApplication::processEvents();
     w->filDatei->setPattern(QStringLiteral("*"));
 
-    Gaps gaps;
+    EventGaps gaps;
     auto importMs = [&](const QString &path, bool countWords, qint64 *gap) {
         QList<double> runs;
         for (int i = 0; i < 3; ++i) {

@@ -20,39 +20,12 @@
 #include "reading/absatzlesen.h"
 
 #include "../reading/benchwindow.h"
+#include "benchdocs.h"
 
 using namespace vk;
 
 namespace
 {
-
-QByteArray germanWords(qsizetype bytes)
-{
-    static const char *const words[] = {
-        "der",       "die",      "das",      "und",           "für",      "Größe", "Straße",   "über",
-        "Mädchen",   "schön",    "Bäume",    "Brücke",        "außerdem", "Käse",  "Frühling", "möglich",
-        "natürlich", "Vorlesen", "Computer", "Sprachausgabe", "Absatz",   "Satz"};
-    std::mt19937 rng(4711);
-    std::uniform_int_distribution<int> pick(0, int(std::size(words)) - 1);
-    QByteArray out;
-    out.reserve(bytes + 64);
-    int n = 0;
-    while (out.size() < bytes) {
-        out += words[pick(rng)];
-        ++n;
-        out += n % 12 == 0 ? ". " : " ";
-        if (n % 90 == 0)
-            out += "\r\n";
-    }
-    return out;
-}
-
-void write(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(data);
-}
 
 double residentMb()
 {
@@ -103,8 +76,8 @@ int main(int argc, char **argv)
 
     const QString txt10 = data.filePath("zehn.txt");
     const QString txt50 = data.filePath("fuenfzig.txt");
-    write(txt10, germanWords(10 * 1000 * 1000));
-    write(txt50, germanWords(50 * 1000 * 1000));
+    writeFile(txt10, germanWords(10 * 1000 * 1000));
+    writeFile(txt50, germanWords(50 * 1000 * 1000));
     // About 50 MB of PDF: the two-column fixture 78 times over.
     const QString pdf = data.filePath("fuenfzig.pdf");
     {

@@ -22,69 +22,9 @@
 #include "platform/richtextbox.h"
 
 #include "../reading/benchwindow.h"
+#include "benchdocs.h"
 
 using namespace vk;
-
-namespace
-{
-
-QByteArray germanWords(qsizetype bytes)
-{
-    static const char *const words[] = {
-        "der",       "die",      "das",      "und",           "für",      "Größe", "Straße",   "über",
-        "Mädchen",   "schön",    "Bäume",    "Brücke",        "außerdem", "Käse",  "Frühling", "möglich",
-        "natürlich", "Vorlesen", "Computer", "Sprachausgabe", "Absatz",   "Satz"};
-    std::mt19937 rng(4711);
-    std::uniform_int_distribution<int> pick(0, int(std::size(words)) - 1);
-    QByteArray out;
-    out.reserve(bytes + 64);
-    int n = 0;
-    while (out.size() < bytes) {
-        out += words[pick(rng)];
-        ++n;
-        out += n % 12 == 0 ? ". " : " ";
-        if (n % 90 == 0) // paragraphs of about 700 characters
-            out += "\r\n";
-    }
-    return out;
-}
-
-void write(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(data);
-}
-
-// The longest time between two turns of the event loop, seen by a 5 ms timer.
-struct Gaps {
-    QTimer timer;
-    QElapsedTimer clock;
-    qint64 last = 0, longest = 0;
-    Gaps()
-    {
-        timer.setInterval(5);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            const qint64 now = clock.elapsed();
-            longest = std::max(longest, now - last);
-            last = now;
-        });
-    }
-    void start()
-    {
-        clock.start();
-        last = 0;
-        longest = 0;
-        timer.start();
-    }
-    qint64 stop()
-    {
-        timer.stop();
-        return std::max(longest, clock.elapsed() - last);
-    }
-};
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -101,7 +41,7 @@ int main(int argc, char **argv)
     RichTextBox *field = w->txtAnzeige;
     std::printf("field_font: %s\n", qPrintable(QFontInfo(field->document()->defaultFont()).family()));
 
-    Gaps gaps;
+    EventGaps gaps;
     // Opens the file through the file list and paints the field; the gap runs on for a second after.
     auto open = [&](const QString &path, qint64 *gap) {
         field->setText(QString());
@@ -122,9 +62,9 @@ int main(int argc, char **argv)
     };
 
     const QString x800 = data.filePath("x800.txt");
-    write(x800, QByteArray(800 * 1024, 'x'));
+    writeFile(x800, QByteArray(800 * 1024, 'x'));
     const QString x3200 = data.filePath("x3200.txt");
-    write(x3200, QByteArray(3200 * 1024, 'x'));
+    writeFile(x3200, QByteArray(3200 * 1024, 'x'));
     QList<double> one800, one3200, scroll3200;
     for (int i = 0; i < 3; ++i) {
         one800 << open(x800, nullptr);
@@ -142,13 +82,13 @@ int main(int argc, char **argv)
 
     // One paragraph of 48 MB with blanks: the longest stretch without event handling while it opens.
     const QString oneLine = data.filePath("einzeile.txt");
-    write(oneLine, QByteArray("wort ").repeated(10 * 1000 * 1000));
+    writeFile(oneLine, QByteArray("wort ").repeated(10 * 1000 * 1000));
     qint64 gapOne = 0;
     const double openOne = open(oneLine, &gapOne);
     QFile::remove(oneLine);
 
     const QString fifty = data.filePath("fuenfzig.txt");
-    write(fifty, germanWords(50 * 1000 * 1000));
+    writeFile(fifty, germanWords(50 * 1000 * 1000));
     qint64 gap50 = 0;
     QList<double> endKey;
     double open50 = 0;
@@ -170,7 +110,7 @@ int main(int argc, char **argv)
     QFile::remove(fifty);
 
     const QString hundred = data.filePath("hundert.txt");
-    write(hundred, germanWords(100 * 1000 * 1000));
+    writeFile(hundred, germanWords(100 * 1000 * 1000));
     qint64 gap100 = 0;
     const double open100 = open(hundred, &gap100);
     const qsizetype chars100 = field->Text().size();
