@@ -6,6 +6,8 @@
 #include <QString>
 #include <QTest>
 
+#include <cstdio>
+
 namespace vk
 {
 
@@ -15,6 +17,16 @@ inline void writeFile(const QString &path, const QByteArray &data)
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(data);
+}
+
+// Creates a file whose name is given as bytes (they need not be valid UTF-8); false when that fails.
+inline bool writeNative(const QByteArray &path, const QByteArray &data)
+{
+    FILE *f = std::fopen(path.constData(), "wb");
+    if (!f)
+        return false;
+    const bool ok = std::fwrite(data.constData(), 1, size_t(data.size()), f) == size_t(data.size());
+    return std::fclose(f) == 0 && ok;
 }
 
 } // namespace vk

@@ -14,6 +14,7 @@
 #include "platform/cmdialog.h"
 #include "platform/filelists.h"
 #include "platform/nativenames.h"
+#include "testfile.h"
 #include "platform/richtextbox.h"
 #include "platform/settingsstore.h"
 
@@ -26,15 +27,6 @@ namespace
 
 const QString kFixtures = QStringLiteral(SHARED_FIXTURES_DIR);
 const QString kText = QStringLiteral("Alter Käse,\r\nneu gelesen.");
-
-bool writeNative(const QByteArray &path, const QByteArray &data)
-{
-    FILE *f = std::fopen(path.constData(), "wb");
-    if (!f)
-        return false;
-    const bool ok = std::fwrite(data.constData(), 1, size_t(data.size()), f) == size_t(data.size());
-    return std::fclose(f) == 0 && ok;
-}
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "platform/nativenames.h"
+#include "../documents/testfile.h"
 
 #include <filesystem>
 #include <sys/stat.h>
@@ -14,16 +15,6 @@ using namespace vk;
 
 namespace
 {
-
-// Creates a file whose name is given as bytes; returns false when that fails.
-bool writeNative(const QByteArray &path, const QByteArray &data)
-{
-    FILE *f = std::fopen(path.constData(), "wb");
-    if (!f)
-        return false;
-    const bool ok = std::fwrite(data.constData(), 1, size_t(data.size()), f) == size_t(data.size());
-    return std::fclose(f) == 0 && ok;
-}
 
 QByteArray readNative(const QByteArray &path)
 {
