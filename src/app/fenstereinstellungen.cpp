@@ -266,9 +266,13 @@ void Einstellungen_laden(frmLesen *w)
     for (const auto &step : steps)
         if (!step())
             break;
-    // What the font steps took reaches the text in one pass, however far they got.
-    if (fontChanged)
+    // What the font steps took reaches the text in one pass, however far they got. A kept text loaded
+    // here keeps its own fonts: the restore a second later shows the file as it is, and when it finds
+    // the file and the field unchanged it does not load them again.
+    if (fontChanged && keptTextLoaded.isEmpty())
         setFieldFont(field, font);
+    else if (fontChanged)
+        setFieldTypingFont(field, font);
     g_keptTextLoad = {};
     if (!keptTextLoaded.isEmpty())
         rememberKeptTextLoad(field, keptTextLoaded);

@@ -52,15 +52,22 @@ QFont fieldFont(const RichTextBox *field)
 void setFieldFont(RichTextBox *field, const QFont &font)
 {
     QTextDocument *doc = field->document();
-    doc->setDefaultFont(font);
-    QTextCharFormat f;
-    f.setFont(font, QTextCharFormat::FontPropertiesAll);
     // Every character takes the font; colours and the caret stay as they are.
     if (!doc->isEmpty()) {
+        QTextCharFormat f;
+        f.setFont(font, QTextCharFormat::FontPropertiesAll);
         QTextCursor all(doc);
         all.select(QTextCursor::Document);
         all.mergeCharFormat(f);
     }
+    setFieldTypingFont(field, font);
+}
+
+void setFieldTypingFont(RichTextBox *field, const QFont &font)
+{
+    field->document()->setDefaultFont(font);
+    QTextCharFormat f;
+    f.setFont(font, QTextCharFormat::FontPropertiesAll);
     field->mergeCurrentCharFormat(f);
 }
 

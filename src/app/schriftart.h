@@ -16,6 +16,8 @@ class frmLesen;
 // colours, and is the font of what is typed next.
 QFont fieldFont(const RichTextBox *field);
 void setFieldFont(RichTextBox *field, const QFont &font);
+// Only what new text is typed in and what unformatted text shows in; the characters keep their fonts.
+void setFieldTypingFont(RichTextBox *field, const QFont &font);
 
 // The control's font (the field's base font for the text field) and its text colour, where it has a
 // "ForeColor" property, go into the dialog, and back.

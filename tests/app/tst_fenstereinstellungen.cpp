@@ -39,6 +39,7 @@ private slots:
     void restoreIgnoresCurrentFolder();
     void restoreLoadsOnlyWhatChanged_data();
     void restoreLoadsOnlyWhatChanged();
+    void restoredKeptTextKeepsItsFont();
     void unwritableNameIsReported();
     void corruptKeptTextStartsEmpty();
     void fontDialogCancel();
@@ -379,6 +380,30 @@ void TestFensterEinstellungen::restoreLoadsOnlyWhatChanged()
     w->Timer5_Timer();
     QCOMPARE(w->txtAnzeige->Text(), shown);
     QCOMPARE(w->txtAnzeige->document()->revision() != revision, loadedAgain);
+}
+
+void TestFensterEinstellungen::restoredKeptTextKeepsItsFont()
+{
+    // The kept text shows in the fonts it was saved in, also when the stored field font is another and
+    // the restore finds nothing to load again.
+    QFile rtf(keptTextPath());
+    QVERIFY(rtf.open(QIODevice::WriteOnly));
+    rtf.write("{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Times New Roman;}}"
+              "\\pard\\plain\\f0\\fs41 Gespeicherter Text\\par}");
+    rtf.close();
+    SaveSetting(kOptions, QStringLiteral("7"), QStringLiteral("Arial"));
+    SaveSetting(kOptions, QStringLiteral("8"), QStringLiteral("12"));
+    frmLesen *w = open();
+    w->Timer5.stop();
+    w->Timer5_Timer();
+    QCOMPARE(w->txtAnzeige->Text(), QStringLiteral("Gespeicherter Text"));
+    QTextCursor c(w->txtAnzeige->document());
+    c.setPosition(3);
+    const QTextCharFormat f = c.charFormat();
+    QCOMPARE(f.fontFamilies().toStringList().value(0), QStringLiteral("Times New Roman"));
+    QCOMPARE(f.fontPointSize(), 20.5);
+    // What is typed next takes the stored field font.
+    QCOMPARE(w->txtAnzeige->document()->defaultFont().family(), QStringLiteral("Arial"));
 }
 
 void TestFensterEinstellungen::unwritableNameIsReported()
