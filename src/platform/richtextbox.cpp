@@ -1,6 +1,7 @@
 #include "platform/richtextbox.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -30,6 +31,209 @@ RichTextBox::RichTextBox(QWidget *parent) : QTextEdit(parent)
         if (!m_caret.isNull())
             viewport()->update();
     });
+    // Qt places the caret from the lines of its paragraph's own layout, which a segmented paragraph does
+    // not have: the field keeps the caret in view and repaints it itself.
+    for (QObject *child : children()) {
+        if (child->inherits("QWidgetTextControl")) {
+            disconnect(child, SIGNAL(visibilityRequest(QRectF)), nullptr, nullptr);
+            connect(child, SIGNAL(visibilityRequest(QRectF)), this, SLOT(showCaretArea(QRectF)));
+            connect(child, SIGNAL(updateRequest(QRectF)), this, SLOT(caretAreaChanged()));
+        }
+    }
+}
+
+QRect RichTextBox::caretRect() const
+{
+    const auto *layout = qobject_cast<const FieldLayout *>(document()->documentLayout());
+    const QTextCursor c = textCursor();
+    if (!layout || !FieldLayout::isSegmented(c.block()))
+        return cursorRect();
+    const QRectF r = layout->caretRect(c.position());
+    return r.translated(-horizontalScrollBar()->value(), -verticalScrollBar()->value()).toRect();
+}
+
+void RichTextBox::showCaretArea(const QRectF &area)
+{
+    QRect rect = area.toRect();
+    const auto *layout = qobject_cast<const FieldLayout *>(document()->documentLayout());
+    if (layout && FieldLayout::isSegmented(textCursor().block()))
+        rect = layout->caretRect(textCursor().position()).adjusted(-5, 0, 5, 0).toRect();
+    QScrollBar *h = horizontalScrollBar();
+    QScrollBar *v = verticalScrollBar();
+    const int width = viewport()->width();
+    const int height = viewport()->height();
+    const bool rtl = isRightToLeft();
+    const int hOffset = rtl ? h->maximum() - h->value() : h->value();
+    if (rect.x() < hOffset)
+        h->setValue(rtl ? h->maximum() - rect.x() : rect.x());
+    else if (rect.x() + rect.width() > hOffset + width)
+        h->setValue(rtl ? h->maximum() - (rect.x() + rect.width() - width) : rect.x() + rect.width() - width);
+    if (rect.y() < v->value())
+        v->setValue(rect.y());
+    else if (rect.y() + rect.height() > v->value() + height)
+        v->setValue(rect.y() + rect.height() - height);
+}
+
+void RichTextBox::caretAreaChanged()
+{
+    const auto *layout = qobject_cast<const FieldLayout *>(document()->documentLayout());
+    if (!layout)
+        return;
+    const QTextCursor c = textCursor();
+    const QRectF r = FieldLayout::isSegmented(c.block()) ? layout->caretRect(c.position()) : QRectF();
+    const QPoint offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    if (!m_segmentCaret.isNull())
+        viewport()->update(m_segmentCaret.translated(-offset).adjusted(-2, 0, 2, 0));
+    m_segmentCaret = r.isNull() ? QRect() : r.toAlignedRect();
+    if (!m_segmentCaret.isNull())
+        viewport()->update(m_segmentCaret.translated(-offset).adjusted(-2, 0, 2, 0));
+}
+
+void RichTextBox::moveCaret(int pos, bool select)
+{
+    QTextCursor c = textCursor();
+    c.setPosition(qBound(0, pos, document()->characterCount() - 1),
+                  select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+    setTextCursor(c);
+}
+
+bool RichTextBox::segmentedKey(QKeyEvent *event)
+{
+    auto *layout = qobject_cast<FieldLayout *>(document()->documentLayout());
+    QTextCursor c = textCursor();
+    if (!layout || !FieldLayout::isSegmented(c.block()))
+        return false;
+    const QTextDocument *doc = document();
+    const int pos = c.position();
+    const int last = doc->characterCount() - 1;
+    const auto is = [event](QKeySequence::StandardKey move, QKeySequence::StandardKey select, bool *sel) {
+        if (event->matches(move)) {
+            *sel = false;
+            return true;
+        }
+        if (event->matches(select)) {
+            *sel = true;
+            return true;
+        }
+        return false;
+    };
+    bool sel = false;
+    const bool vertical = is(QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine, &sel) ||
+                          is(QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine, &sel) ||
+                          is(QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage, &sel) ||
+                          is(QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage, &sel);
+    if (vertical) {
+        const QRectF r = layout->caretRect(pos);
+        if (m_lineX < 0)
+            m_lineX = r.left();
+        const double x = m_lineX;
+        const bool down =
+            event->matches(QKeySequence::MoveToNextLine) || event->matches(QKeySequence::SelectNextLine) ||
+            event->matches(QKeySequence::MoveToNextPage) || event->matches(QKeySequence::SelectNextPage);
+        const bool page = event->matches(QKeySequence::MoveToNextPage) ||
+                          event->matches(QKeySequence::SelectNextPage) ||
+                          event->matches(QKeySequence::MoveToPreviousPage) ||
+                          event->matches(QKeySequence::SelectPreviousPage);
+        // One line, as Qt moves through a paragraph: the line above or below at the same x. A page moves
+        // by lines until a viewport's height is passed, and back by one, as in any paragraph.
+        const auto step = [&](int from) {
+            const QRectF at = layout->caretRect(from);
+            const double y = at.center().y() + (down ? at.height() : -at.height());
+            if (y < doc->documentMargin() || y > layout->documentSize().height() - doc->documentMargin())
+                return from;
+            const int hit = layout->hitTest(QPointF(x, y), Qt::FuzzyHit);
+            return hit < 0 ? from : hit;
+        };
+        int to = step(pos);
+        if (page) {
+            double distance = 0;
+            double lastY = r.top();
+            int previous = pos;
+            while (to != previous && distance < viewport()->height()) {
+                const double top = layout->caretRect(to).top();
+                distance += qAbs(top - lastY);
+                lastY = top;
+                previous = to;
+                to = step(to);
+            }
+            if (to != previous) {
+                to = previous;
+                verticalScrollBar()->triggerAction(down ? QAbstractSlider::SliderPageStepAdd
+                                                        : QAbstractSlider::SliderPageStepSub);
+            }
+        }
+        moveCaret(to < 0 ? pos : to, sel);
+        m_lineX = x;
+        return true;
+    }
+    m_lineX = -1;
+    const bool home = is(QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine, &sel);
+    if (home || is(QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine, &sel)) {
+        moveCaret(layout->lineEdge(pos, !home), sel);
+        return true;
+    }
+    // Qt moves by characters and words with the analysis of the whole paragraph's text: here a
+    // character is a UTF-16 unit or a surrogate pair and a word ends at a blank.
+    const auto at = [doc](int p) { return doc->characterAt(p); };
+    const int start = c.block().position();
+    const int end = start + c.block().length() - 1;
+    const auto nextChar = [&](int p) { return p >= last ? p : p + (at(p).isHighSurrogate() ? 2 : 1); };
+    const auto previousChar = [&](int p) {
+        return p <= 0 ? p : p - (at(p - 1).isLowSurrogate() && p >= 2 ? 2 : 1);
+    };
+    if (is(QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar, &sel)) {
+        moveCaret(!sel && c.hasSelection() ? c.selectionEnd() : nextChar(pos), sel);
+        return true;
+    }
+    if (is(QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar, &sel)) {
+        moveCaret(!sel && c.hasSelection() ? c.selectionStart() : previousChar(pos), sel);
+        return true;
+    }
+    if (is(QKeySequence::MoveToNextWord, QKeySequence::SelectNextWord, &sel)) {
+        int p = pos;
+        if (p >= end)
+            p = nextChar(p);
+        else {
+            while (p < end && !at(p).isSpace())
+                ++p;
+            while (p < end && at(p).isSpace())
+                ++p;
+        }
+        moveCaret(p, sel);
+        return true;
+    }
+    if (is(QKeySequence::MoveToPreviousWord, QKeySequence::SelectPreviousWord, &sel)) {
+        int p = pos;
+        if (p <= start)
+            p = previousChar(p);
+        else {
+            while (p > start && at(p - 1).isSpace())
+                --p;
+            while (p > start && !at(p - 1).isSpace())
+                --p;
+        }
+        moveCaret(p, sel);
+        return true;
+    }
+    if (event->matches(QKeySequence::Delete) && !c.hasSelection() && !isReadOnly()) {
+        if (pos >= last)
+            return true;
+        c.setPosition(nextChar(pos), QTextCursor::KeepAnchor);
+        c.removeSelectedText();
+        setTextCursor(c);
+        return true;
+    }
+    return false;
+}
+
+void RichTextBox::keyPressEvent(QKeyEvent *event)
+{
+    if (segmentedKey(event)) {
+        event->accept();
+        return;
+    }
+    m_lineX = -1;
+    QTextEdit::keyPressEvent(event);
 }
 
 void RichTextBox::connectDocument()
@@ -397,7 +601,7 @@ void RichTextBox::paintEvent(QPaintEvent *event)
     QTextEdit::paintEvent(event);
     if (m_caret.isNull() || !hasFocus() || textCursor().hasSelection())
         return;
-    const QRect r = cursorRect();
+    const QRect r = caretRect();
     QPainter p(viewport());
     p.drawPixmap(r.left(), r.top() + (r.height() - m_caret.height()) / 2, m_caret);
 }

@@ -80,6 +80,10 @@ public:
     void setCaretPicture(const QPixmap &picture);
     QPixmap caretPicture() const { return m_caret; }
 
+    // The caret's rectangle in the viewport, as cursorRect() but right in a paragraph the field lays out in
+    // segments (where Qt's cursor code sees no lines).
+    QRect caretRect() const;
+
     // CR LF position <-> document position.
     int toDocPos(int crlfPos) const;
     int toCrLfPos(int docPos) const;
@@ -102,8 +106,15 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;
     void scrollContentsBy(int dx, int dy) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private slots:
+    void showCaretArea(const QRectF &rect);
+    void caretAreaChanged();
 
 private:
+    bool segmentedKey(QKeyEvent *event);
+    void moveCaret(int pos, bool select);
     void connectDocument();
 
     QPixmap m_caret;
@@ -111,6 +122,8 @@ private:
     mutable bool m_textValid = false;
     bool m_pressed = false;
     bool m_anchoring = false;
+    double m_lineX = -1;  // where Up and Down aim inside a segmented paragraph
+    QRect m_segmentCaret; // last caret rectangle drawn in a segmented paragraph (document coordinates)
 };
 
 } // namespace vk

@@ -23,6 +23,9 @@ private slots:
     void formattedParagraphs();
     void preparedTextShowsAsSetText();
     void scrollingUpKeepsTheTextInPlace();
+    void hugeParagraphClicksAndCaretAgree();
+    void hugeParagraphMovesAsAnOrdinaryOne();
+    void typingInsideAHugeParagraph();
 };
 
 namespace
@@ -284,6 +287,148 @@ void TestFieldLayout::scrollingUpKeepsTheTextInPlace()
         QCOMPARE(moved, before);
         QCOMPARE(box.moved, value - bar->value());
     }
+}
+
+namespace
+{
+// One paragraph of 1.5 M characters with blanks between short paragraphs: laid out in segments.
+QString hugeText()
+{
+    return QStringLiteral("Anfang\r\n") + QStringLiteral("wort ").repeated(300000) +
+           QStringLiteral("\r\nEnde");
+}
+
+int clickAt(RichTextBox &box, const QPoint &p)
+{
+    QTest::mouseClick(box.viewport(), Qt::LeftButton, {}, p);
+    return box.textCursor().position();
+}
+} // namespace
+
+void TestFieldLayout::hugeParagraphClicksAndCaretAgree()
+{
+    RichTextBox box;
+    prepare(box, 20);
+    const QString text = hugeText();
+    box.setText(text);
+    box.setFocus();
+    box.viewport()->repaint();
+    const QTextBlock huge = box.document()->findBlockByNumber(1);
+    QVERIFY(FieldLayout::isSegmented(huge));
+    const int base = huge.position();
+    const int length = huge.length() - 1;
+    // Beginning, end, around the first cuts between segments and in between; each between two words.
+    for (const int in : {0, 5, 65530, 65535, 65540, 131075, 700000, length - 5, length}) {
+        const int pos = base + in;
+        box.setSelStart(box.toCrLfPos(pos));
+        QCOMPARE(box.textCursor().position(), pos);
+        box.viewport()->repaint();
+        const QRect r = box.caretRect();
+        QVERIFY2(box.viewport()->rect().contains(r.center()), qPrintable(QString::number(in)));
+        QCOMPARE(box.cursorForPosition(r.center() + QPoint(1, 0)).position(), pos);
+        box.setSelStart(box.toCrLfPos(in == 0 ? pos + 1 : pos - 1));
+        QCOMPARE(clickAt(box, r.center() + QPoint(1, 0)), pos);
+    }
+    // Qt's own layout of the paragraph was never built, and only a few segments were laid out.
+    QCOMPARE(huge.layout()->lineCount(), 0);
+    QCOMPARE(box.Text(), text);
+
+    // Ctrl+End reaches the end, in view, on the last displayed line.
+    QTest::keyClick(&box, Qt::Key_End, Qt::ControlModifier);
+    box.viewport()->repaint();
+    QCOMPARE(box.SelStart(), text.size());
+    QVERIFY(box.viewport()->rect().contains(box.caretRect().center()));
+    QCOMPARE(box.GetLineFromChar(text.size()), int(layoutOf(box)->lineCount()) - 1);
+}
+
+void TestFieldLayout::hugeParagraphMovesAsAnOrdinaryOne()
+{
+    // The huge paragraph's first segment and an ordinary paragraph of its first 60000 characters break
+    // their lines alike: the keys that move by lines end on the same positions in both.
+    const QString words = QStringLiteral("wort ein längeres Wort, und noch eines ");
+    QString head;
+    while (head.size() < 60000)
+        head += words;
+    QString huge = head;
+    while (huge.size() < 1200000)
+        huge += words;
+    RichTextBox big, small;
+    prepare(big, 20);
+    prepare(small, 20);
+    big.setText(huge);
+    small.setText(head);
+    QVERIFY(FieldLayout::isSegmented(big.document()->firstBlock()));
+    QVERIFY(!FieldLayout::isSegmented(small.document()->firstBlock()));
+    const QList<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys{{Qt::Key_Down, {}},
+                                                                {Qt::Key_Down, {}},
+                                                                {Qt::Key_End, {}},
+                                                                {Qt::Key_Right, {}},
+                                                                {Qt::Key_Down, {}},
+                                                                {Qt::Key_Home, {}},
+                                                                {Qt::Key_Up, {}},
+                                                                {Qt::Key_End, Qt::ShiftModifier},
+                                                                {Qt::Key_Right, Qt::ControlModifier},
+                                                                {Qt::Key_Left, {}},
+                                                                {Qt::Key_PageDown, {}},
+                                                                {Qt::Key_Up, Qt::ShiftModifier},
+                                                                {Qt::Key_PageUp, {}},
+                                                                {Qt::Key_Left, Qt::ControlModifier}};
+    for (RichTextBox *box : {&big, &small}) {
+        box->setFocus();
+        box->setSelStart(1234);
+    }
+    for (const auto &[key, mods] : keys) {
+        QTest::keyClick(&big, key, mods);
+        QTest::keyClick(&small, key, mods);
+        big.viewport()->repaint();
+        small.viewport()->repaint();
+        const QString what = QStringLiteral("%1 %2").arg(int(key)).arg(int(mods));
+        QVERIFY2(big.textCursor().position() != 1234 || key == Qt::Key_Left, qPrintable(what));
+        QCOMPARE(big.textCursor().position(), small.textCursor().position());
+        QCOMPARE(big.textCursor().anchor(), small.textCursor().anchor());
+        QCOMPARE(big.caretRect(), small.caretRect());
+    }
+    QCOMPARE(big.document()->firstBlock().layout()->lineCount(), 0);
+}
+
+void TestFieldLayout::typingInsideAHugeParagraph()
+{
+    RichTextBox box;
+    prepare(box, 20);
+    QString text = hugeText();
+    box.setText(text);
+    box.setFocus();
+    FieldLayout *layout = layoutOf(box);
+    // In the middle of a segment, and at a cut between two (the second segment starts after a blank).
+    for (const int crlf : {400002, 8 + 65536}) {
+        box.setSelStart(crlf);
+        box.viewport()->repaint();
+        const int line = box.GetLineFromChar(crlf);
+        const double height = layout->documentSize().height();
+        QTest::keyClicks(&box, QStringLiteral("XYZ"));
+        text.insert(crlf, QStringLiteral("XYZ"));
+        QCOMPARE(box.Text(), text);
+        QCOMPARE(box.SelStart(), crlf + 3);
+        box.viewport()->repaint();
+        // The typed text stays on its line, the paragraph keeps its height but for a line at most, and
+        // the caret is where a click finds it.
+        QCOMPARE(box.GetLineFromChar(crlf + 3), line);
+        QVERIFY(qAbs(layout->documentSize().height() - height) <= 40);
+        const QRect r = box.caretRect();
+        QVERIFY(box.viewport()->rect().contains(r.center()));
+        QCOMPARE(box.cursorForPosition(r.center()).position(), box.textCursor().position());
+        QTest::keyClick(&box, Qt::Key_Backspace);
+        QTest::keyClick(&box, Qt::Key_Left);
+        QTest::keyClick(&box, Qt::Key_Delete);
+        text.remove(crlf + 1, 2);
+        QCOMPARE(box.Text(), text);
+        QCOMPARE(box.SelStart(), crlf + 1);
+        QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier);
+        text.insert(crlf + 1, QStringLiteral("YZ"));
+        QCOMPARE(box.Text(), text);
+    }
+    QCOMPARE(box.document()->findBlockByNumber(1).layout()->lineCount(), 0);
 }
 
 QTEST_MAIN(TestFieldLayout)
