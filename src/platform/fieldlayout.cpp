@@ -644,7 +644,8 @@ int FieldLayout::hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy) con
         return -1;
     const QTextBlock block = doc->findBlockByNumber(n);
     ensureLaidOut(block);
-    sizeMayHaveChanged();
+    if (!isSegmented(block))
+        sizeMayHaveChanged();
     const QTextLayout *tl = block.layout();
     qreal y = point.y() - blockY(n);
     int base = block.position();
@@ -654,11 +655,9 @@ int FieldLayout::hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy) con
         const size_t i = segmentAtY(s, inner);
         const double top = segmentTop(block, s, i);
         layoutSegment(block, s, i);
-        // Laying it out may have moved it (from its estimate) only by the segments above, none here.
         tl = s.list[i].layout.get();
         y -= top;
         base += s.list[i].start;
-        sizeMayHaveChanged();
     }
     const int count = tl->lineCount();
     // The line whose bottom is below the point (the last one for points further down).
@@ -677,7 +676,10 @@ int FieldLayout::hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy) con
         if (y < line.y() || y > line.y() + line.height() || x < 0 || x > line.naturalTextWidth())
             return -1;
     }
-    return base + line.xToCursor(point.x());
+    const int hit = base + line.xToCursor(point.x());
+    // Last for a segmented paragraph: the new size may make the field lay out everything anew.
+    sizeMayHaveChanged();
+    return hit;
 }
 
 void FieldLayout::draw(QPainter *painter, const PaintContext &context)
@@ -873,11 +875,12 @@ QRectF FieldLayout::caretRect(int pos) const
         top += segmentTop(block, s, i);
         from = s.list[i].start;
     }
-    sizeMayHaveChanged();
     const QTextLine line = tl->lineForTextPosition(inBlock - from);
-    if (!line.isValid())
-        return QRectF(document()->documentMargin(), top, 1, m_lineHeight);
-    return QRectF(line.cursorToX(inBlock - from), top + line.y(), 1, line.height());
+    const QRectF r = line.isValid() ? QRectF(line.cursorToX(inBlock - from), top + line.y(), 1, line.height())
+                                    : QRectF(document()->documentMargin(), top, 1, m_lineHeight);
+    // Last: the new size may make the field lay out everything anew.
+    sizeMayHaveChanged();
+    return r;
 }
 
 int FieldLayout::lineEdge(int pos, bool end) const
