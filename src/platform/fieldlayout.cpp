@@ -66,10 +66,30 @@ bool laidOutWhole(const QTextBlock &block)
 }
 } // namespace
 
-FieldLayout::FieldLayout(QTextDocument *doc) : QAbstractTextDocumentLayout(doc)
+FieldLayout::FieldLayout(QTextDocument *doc, bool measured)
+    : QAbstractTextDocumentLayout(doc), m_measured(measured)
 {
+    if (!measured) {
+        // Qt finds the lines of a paragraph through its own layout of it, which analyses the whole
+        // paragraph's text once after every change. A segmented paragraph has it analysed here, in
+        // the thread that prepares the document, not while the window waits.
+        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+            if (isSegmented(b))
+                b.layout()->lineForTextPosition(0);
+        }
+        return;
+    }
     updateMetrics();
     documentChanged(0, 0, doc->characterCount());
+}
+
+void FieldLayout::measure()
+{
+    if (m_measured)
+        return;
+    m_measured = true;
+    updateMetrics();
+    documentChanged(0, 0, document()->characterCount());
 }
 
 double FieldLayout::pageWidth() const
@@ -85,8 +105,11 @@ void FieldLayout::updateMetrics()
     // The average advance of the document's own first characters guesses the length of the lines
     // not laid out yet.
     QString sample;
-    for (QTextBlock b = doc->begin(); b.isValid() && sample.size() < 2000; b = b.next())
-        sample += b.text().left(2000) + QLatin1Char(' ');
+    for (QTextBlock b = doc->begin(); b.isValid() && sample.size() < 2000; b = b.next()) {
+        for (int i = 0; i < qMin(2000, b.length() - 1); ++i)
+            sample += doc->characterAt(b.position() + i);
+        sample += QLatin1Char(' ');
+    }
     const qreal w = sample.size() > 40 ? fm.horizontalAdvance(sample) / sample.size() : fm.averageCharWidth();
     m_charWidth = qMax(qreal(1), w);
 }
@@ -152,6 +175,8 @@ void FieldLayout::setBlockSize(int n, double height, int lines) const
 
 void FieldLayout::documentChanged(int from, int charsRemoved, int charsAdded)
 {
+    if (!m_measured)
+        return;
     QTextDocument *doc = document();
     const int blocks = doc->blockCount();
     const int oldBlocks = int(m_height.size());

@@ -30,7 +30,10 @@ class FieldLayout : public QAbstractTextDocumentLayout
 {
     Q_OBJECT
 public:
-    explicit FieldLayout(QTextDocument *doc);
+    explicit FieldLayout(QTextDocument *doc, bool measured = true);
+    // A layout made in another thread (not `measured`) touches no font and keeps no sizes until it is
+    // measured in the window's thread.
+    void measure();
 
     void draw(QPainter *painter, const PaintContext &context) override;
     int hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy) const override;
@@ -124,6 +127,7 @@ private:
     mutable QSizeF m_reportedSize;
     mutable bool m_inDraw = false;
     mutable bool m_sizeQueued = false;
+    bool m_measured = true;
     double m_lineHeight = 20;
     double m_charWidth = 8;
 };

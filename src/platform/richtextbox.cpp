@@ -360,7 +360,8 @@ RichTextBox::TextSetup RichTextBox::textSetup() const
 RichTextBox::PreparedText RichTextBox::prepareText(const QString &text, const TextSetup &setup,
                                                    QThread *owner)
 {
-    // A document without a layout touches no font: it can be filled in any thread.
+    // A document without a layout (or with a field layout not measured yet) touches no font: it can be
+    // filled in any thread.
     auto doc = std::make_unique<QTextDocument>();
     doc->setUndoRedoEnabled(false);
     doc->setDefaultFont(setup.font);
@@ -377,6 +378,7 @@ RichTextBox::PreparedText RichTextBox::prepareText(const QString &text, const Te
     c.endEditBlock();
     doc->setUndoRedoEnabled(true);
     doc->setModified(false);
+    doc->setDocumentLayout(new FieldLayout(doc.get(), false));
     doc->moveToThread(owner);
     // The document's paragraphs are the plain text's line breaks, so its Text() is known already.
     return {std::move(doc), toCrLf(plain)};
@@ -394,7 +396,11 @@ void RichTextBox::showPreparedText(PreparedText prepared)
     // Laid out for the field's width from the start.
     doc->setPageSize(old->pageSize());
     doc->setDefaultTextOption(old->defaultTextOption());
-    doc->setDocumentLayout(new FieldLayout(doc));
+    auto *layout = qobject_cast<FieldLayout *>(doc->documentLayout());
+    if (layout)
+        layout->measure();
+    else
+        doc->setDocumentLayout(new FieldLayout(doc));
     setDocument(doc);
     connectDocument();
     setCursorWidth(m_caret.isNull() ? 1 : 0);
