@@ -484,10 +484,11 @@ void FieldLayout::layoutSegment(const QTextBlock &block, Segments &s, size_t i) 
         return;
     const QTextDocument *doc = document();
     const int base = block.position() + g.start;
-    QTextCursor c(const_cast<QTextDocument *>(doc));
-    c.setPosition(base);
-    c.setPosition(base + g.length, QTextCursor::KeepAnchor);
-    const QString text = c.selectedText();
+    // Read character by character: a cursor would ask this layout where its lines are while the
+    // segment is being made.
+    QString text(g.length, Qt::Uninitialized);
+    for (int k = 0; k < g.length; ++k)
+        text[k] = doc->characterAt(base + k);
     g.layout = std::make_unique<QTextLayout>(text, doc->defaultFont());
     g.layout->setCacheEnabled(true);
     // The paragraph's character formats over this segment.

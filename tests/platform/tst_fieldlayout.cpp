@@ -2,6 +2,7 @@
 
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTemporaryDir>
 #include <QTextLayout>
 
 #include "platform/fieldlayout.h"
@@ -26,6 +27,7 @@ private slots:
     void hugeParagraphClicksAndCaretAgree();
     void hugeParagraphMovesAsAnOrdinaryOne();
     void typingInsideAHugeParagraph();
+    void hugeParagraphLoadedFromAFile();
 };
 
 namespace
@@ -432,4 +434,27 @@ void TestFieldLayout::typingInsideAHugeParagraph()
 }
 
 QTEST_MAIN(TestFieldLayout)
+void TestFieldLayout::hugeParagraphLoadedFromAFile()
+{
+    // A kept text with one huge paragraph, loaded as the start does: the field asks for the caret while
+    // the document is still reporting the change, and must not lay a segment out twice at once.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("gross.rtf"));
+    // More segments than the field keeps laid out.
+    const QString text = QStringLiteral("wort ").repeated(2000000);
+    {
+        RichTextBox writer;
+        writer.setText(text);
+        QVERIFY(writer.SaveFile(path, RichTextBox::rtfRTF));
+    }
+    RichTextBox box;
+    prepare(box, 20);
+    box.setFocus();
+    QVERIFY(box.LoadFile(path, RichTextBox::rtfRTF));
+    box.setSelStart(400002);
+    box.viewport()->repaint();
+    QCOMPARE(box.Text(), text);
+    QVERIFY(box.viewport()->rect().contains(box.caretRect().center()));
+}
+
 #include "tst_fieldlayout.moc"
