@@ -46,6 +46,7 @@ private slots:
 private:
     // A window whose field holds "Eins zwei drei" with "zwei" in bold, the field focused; `active`
     // false leaves another window active, so the window's shortcuts cannot fire.
+    // Null when the window to be active did not become so.
     frmLesen *makeWindow(bool active);
     WindowTestEnvironment m_env;
     QList<MsgBoxCall> m_boxes;
@@ -66,15 +67,16 @@ frmLesen *TestFeldtasten::makeWindow(bool active)
     QTextCharFormat bold;
     bold.setFontWeight(QFont::Bold);
     c.mergeCharFormat(bold);
-    if (active) {
-        QApplication::setActiveWindow(m_window);
-        QTest::qWaitForWindowActive(m_window);
-    } else {
+    QWidget *front = m_window;
+    if (!active) {
         m_other = new QWidget;
         m_other->show();
-        QApplication::setActiveWindow(m_other);
-        QTest::qWaitForWindowActive(m_other);
+        front = m_other;
     }
+    QApplication::setActiveWindow(front);
+    // The keys go to whichever window is active: no window, no test.
+    if (!QTest::qWaitForWindowActive(front))
+        return nullptr;
     field->setFocus();
     return m_window;
 }
@@ -118,6 +120,7 @@ void TestFeldtasten::keysRunTheirItems()
 {
     QFETCH(bool, active);
     frmLesen *w = makeWindow(active);
+    QVERIFY(w);
     RichTextBox *field = w->txtAnzeige;
     QClipboard *clipboard = QApplication::clipboard();
 
@@ -169,6 +172,7 @@ void TestFeldtasten::disabledItemTakesTheKeyFromTheField()
     // With nothing selected "&Löschen" is disabled: Ctrl+Y does nothing, not the field's redo; with an
     // empty clipboard Shift+Del does nothing either (the field would cut).
     frmLesen *w = makeWindow(true);
+    QVERIFY(w);
     RichTextBox *field = w->txtAnzeige;
     field->setSelStart(14);
     QTest::keyClicks(field, QStringLiteral("!"));
@@ -188,6 +192,7 @@ void TestFeldtasten::disabledItemTakesTheKeyFromTheField()
 void TestFeldtasten::undoStaysTheFields()
 {
     frmLesen *w = makeWindow(true);
+    QVERIFY(w);
     RichTextBox *field = w->txtAnzeige;
     field->setSelStart(14);
     QTest::keyClicks(field, QStringLiteral(" vier"));

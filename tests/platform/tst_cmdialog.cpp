@@ -516,7 +516,8 @@ void TestCommonDialog::realDialogShowsItsColumns()
         const auto fits = [view, header](int column) {
             return header->sectionSize(column) >= view->sizeHintForColumn(column);
         };
-        QTest::qWaitFor([&] { return fits(1) && fits(2) && fits(3); }, 2000);
+        // Checked column by column below, so the message can name the narrow one.
+        (void)QTest::qWaitFor([&] { return fits(1) && fits(2) && fits(3); }, 2000);
         for (int column = 1; column < 4; ++column)
             if (!fits(column))
                 narrow << QStringLiteral("column %1: %2 < %3")
