@@ -20,13 +20,9 @@ namespace
 constexpr int kPiece = 2048;
 // Width used for a line when the document does not wrap.
 constexpr qreal kNoWrapWidth = 1e7;
-// Characters per segment of a paragraph too long to be laid out whole.
-constexpr int kSegment = 65536;
-// Segments of one paragraph that keep their lines.
-constexpr int kKeptSegments = 24;
+} // namespace
 
-// Where a line may end for sure: blanks (not the non-breaking ones) and hyphens.
-bool breaksHere(QChar c)
+bool FieldLayout::breaksHere(QChar c)
 {
     switch (c.unicode()) {
     case u' ':
@@ -43,12 +39,14 @@ bool breaksHere(QChar c)
     }
 }
 
+namespace
+{
 qsizetype nextBreak(const QString &text, qsizetype from)
 {
     const qsizetype n = text.size();
     const QChar *d = text.constData();
     for (qsizetype i = from; i < n; ++i) {
-        if (breaksHere(d[i]))
+        if (FieldLayout::breaksHere(d[i]))
             return i;
     }
     return n;
@@ -331,9 +329,7 @@ double FieldLayout::layoutLines(const QTextBlock &block, QTextLayout *tl, const 
     return y;
 }
 
-// Qt shapes a whole run of one script and format to draw any line of it, so a long text would be
-// shaped whole for every paint: formats cut it into pieces of a few lines.
-static void cutIntoPieces(QList<QTextLayout::FormatRange> *ranges, int length)
+void FieldLayout::cutIntoPieces(QList<QTextLayout::FormatRange> *ranges, int length)
 {
     QList<QTextLayout::FormatRange> out;
     out.reserve(ranges->size() + length / kPiece + 1);
@@ -379,157 +375,14 @@ void FieldLayout::layoutBlock(const QTextBlock &block) const
 
 bool FieldLayout::isSegmented(const QTextBlock &block)
 {
-    return block.length() - 1 > kSegmentedFrom;
+    return SegmentedParagraph::applies(block);
 }
 
-FieldLayout::Segments &FieldLayout::segmentsOf(const QTextBlock &block) const
+SegmentedParagraph &FieldLayout::segmentsOf(const QTextBlock &block) const
 {
-    Segments &s = m_segments[block.fragmentIndex()];
-    const int length = block.length() - 1;
-    bool cut = s.length != length;
-    for (const Segment &g : s.list)
-        cut = cut || g.length > 2 * kSegment;
-    if (!cut)
-        return s;
-    // Cut after a blank near every 64 K characters (anywhere, but not inside a surrogate pair, where
-    // there is none), reading only the characters around the cuts.
-    const QTextDocument *doc = document();
-    const int base = block.position();
-    std::vector<Segment> list;
-    int from = 0;
-    while (from < length) {
-        int to = length;
-        if (length - from > kSegment + kSegment / 2) {
-            to = from + kSegment;
-            int back = to;
-            while (back > to - 4096 && !breaksHere(doc->characterAt(base + back - 1)))
-                --back;
-            if (back > to - 4096)
-                to = back;
-            else if (doc->characterAt(base + to).isLowSurrogate())
-                --to;
-        }
-        Segment g;
-        g.start = from;
-        g.length = to - from;
-        list.push_back(std::move(g));
-        from = to;
-    }
-    // Segments cut as before keep their lines (the paragraph changed elsewhere).
-    for (Segment &g : list) {
-        for (Segment &old : s.list) {
-            if (old.start == g.start && old.length == g.length && s.length == length) {
-                g = std::move(old);
-                break;
-            }
-        }
-        if (!g.layout)
-            g.height = estimateLength(g.length, &g.lines);
-    }
-    s.list = std::move(list);
-    s.length = length;
-    sumSegments(block, s);
+    SegmentedParagraph &s = m_segments.try_emplace(block.fragmentIndex(), this).first->second;
+    s.update(block);
     return s;
-}
-
-void FieldLayout::sumSegments(const QTextBlock &block, const Segments &s) const
-{
-    const QTextBlockFormat bf = block.blockFormat();
-    double h = bf.topMargin() + bf.bottomMargin();
-    qint64 lines = 0;
-    for (const Segment &g : s.list) {
-        h += g.height;
-        lines += g.lines;
-    }
-    setBlockSize(block.blockNumber(), h, int(qMin<qint64>(lines, 1000000000)));
-}
-
-size_t FieldLayout::segmentAt(const Segments &s, int inBlock) const
-{
-    size_t lo = 0, hi = s.list.size() - 1;
-    while (lo < hi) {
-        const size_t mid = (lo + hi + 1) / 2;
-        if (s.list[mid].start <= inBlock)
-            lo = mid;
-        else
-            hi = mid - 1;
-    }
-    return lo;
-}
-
-double FieldLayout::segmentTop(const QTextBlock &block, const Segments &s, size_t i) const
-{
-    double y = block.blockFormat().topMargin();
-    for (size_t k = 0; k < i; ++k)
-        y += s.list[k].height;
-    return y;
-}
-
-size_t FieldLayout::segmentAtY(const Segments &s, double y) const
-{
-    size_t i = 0;
-    double top = 0;
-    while (i + 1 < s.list.size() && top + s.list[i].height <= y) {
-        top += s.list[i].height;
-        ++i;
-    }
-    return i;
-}
-
-void FieldLayout::layoutSegment(const QTextBlock &block, Segments &s, size_t i) const
-{
-    Segment &g = s.list[i];
-    g.used = ++m_useClock;
-    if (g.layout)
-        return;
-    const QTextDocument *doc = document();
-    const int base = block.position() + g.start;
-    // Read character by character: a cursor would ask this layout where its lines are while the
-    // segment is being made.
-    QString text(g.length, Qt::Uninitialized);
-    for (int k = 0; k < g.length; ++k)
-        text[k] = doc->characterAt(base + k);
-    g.layout = std::make_unique<QTextLayout>(text, doc->defaultFont());
-    g.layout->setCacheEnabled(true);
-    // The paragraph's character formats over this segment.
-    QList<QTextLayout::FormatRange> ranges;
-    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
-        const QTextFragment f = it.fragment();
-        const int a = qMax(f.position(), base) - base;
-        const int b = qMin(f.position() + f.length(), base + g.length) - base;
-        if (b > a)
-            ranges.append({a, b - a, f.charFormat()});
-    }
-    cutIntoPieces(&ranges, g.length);
-    g.layout->setFormats(ranges);
-    g.height = layoutLines(block, g.layout.get(), text, 0, i == 0, &g.lines);
-    // Only the segments used last keep their lines.
-    int kept = 0;
-    for (const Segment &o : s.list)
-        kept += o.layout ? 1 : 0;
-    while (kept > kKeptSegments) {
-        auto oldest = s.list.end();
-        for (auto it = s.list.begin(); it != s.list.end(); ++it) {
-            if (it->layout && (oldest == s.list.end() || it->used < oldest->used))
-                oldest = it;
-        }
-        oldest->layout.reset();
-        --kept;
-    }
-    sumSegments(block, s);
-}
-
-void FieldLayout::prepareSegments(const QTextBlock &block, double blockTop, double top, double bottom) const
-{
-    Segments &s = segmentsOf(block);
-    double y = blockTop + block.blockFormat().topMargin();
-    for (size_t i = 0; i < s.list.size() && y <= bottom; ++i) {
-        const double h = s.list[i].height;
-        if (y + h >= top) {
-            layoutSegment(block, s, i);
-        }
-        y += s.list[i].height;
-    }
 }
 
 bool FieldLayout::adjustSegments(const QTextBlock &block, int from, int removed, int added) const
@@ -537,36 +390,10 @@ bool FieldLayout::adjustSegments(const QTextBlock &block, int from, int removed,
     auto it = m_segments.find(block.fragmentIndex());
     if (it == m_segments.end())
         return false;
-    Segments &s = it->second;
-    const int rel = from - block.position();
-    const int length = block.length() - 1;
-    if (s.list.empty() || rel < 0 || rel + added > length || s.length - removed + added != length ||
-        !isSegmented(block)) {
+    if (!it->second.adjust(block, from, removed, added)) {
         m_segments.erase(it);
         return false;
     }
-    // The segments the change touches become one, laid out again; those after it move.
-    size_t first = segmentAt(s, rel);
-    if (first > 0 && s.list[first].start == rel)
-        --first; // typing at a segment's end lengthens that segment
-    size_t last = segmentAt(s, qMax(rel, rel + removed - 1));
-    Segment merged;
-    merged.start = s.list[first].start;
-    int oldLength = 0;
-    for (size_t k = first; k <= last; ++k)
-        oldLength += s.list[k].length;
-    merged.length = oldLength - removed + added;
-    s.list.erase(s.list.begin() + qsizetype(first) + 1, s.list.begin() + qsizetype(last) + 1);
-    s.list[first] = std::move(merged);
-    for (size_t k = first + 1; k < s.list.size(); ++k)
-        s.list[k].start += added - removed;
-    s.length = length;
-    if (s.list[first].length <= 0) {
-        s.list.erase(s.list.begin() + qsizetype(first));
-        sumSegments(block, s);
-        return true;
-    }
-    layoutSegment(block, s, first);
     return true;
 }
 
@@ -676,14 +503,13 @@ int FieldLayout::hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy) con
     qreal y = point.y() - blockY(n);
     int base = block.position();
     if (isSegmented(block)) {
-        Segments &s = segmentsOf(block);
+        SegmentedParagraph &s = segmentsOf(block);
         const double inner = y - block.blockFormat().topMargin();
-        const size_t i = segmentAtY(s, inner);
-        const double top = segmentTop(block, s, i);
-        layoutSegment(block, s, i);
-        tl = s.list[i].layout.get();
+        const size_t i = s.atY(inner);
+        const double top = s.top(block, i);
+        tl = s.laidOut(block, i);
         y -= top;
-        base += s.list[i].start;
+        base += s.start(i);
     }
     const int count = tl->lineCount();
     // The line whose bottom is below the point (the last one for points further down).
@@ -766,30 +592,8 @@ void FieldLayout::draw(QPainter *painter, const PaintContext &context)
         painter->setPen(textColour);
         const int cursor = context.cursorPosition;
         if (isSegmented(block)) {
-            Segments &s = segmentsOf(block);
-            double top = y + bf.topMargin();
-            for (size_t i = 0; i < s.list.size() && top <= clip.bottom(); ++i) {
-                if (top + s.list[i].height >= clip.top()) {
-                    layoutSegment(block, s, i);
-                    const Segment &g = s.list[i];
-                    QList<QTextLayout::FormatRange> own;
-                    for (QTextLayout::FormatRange r : std::as_const(selections)) {
-                        const int a = qMax(r.start, g.start),
-                                  b = qMin(r.start + r.length, g.start + g.length);
-                        if (b > a ||
-                            (r.length == 1 && r.start == g.start + g.length && i + 1 == s.list.size())) {
-                            r.start = a - g.start;
-                            r.length = qMax(1, b - a);
-                            own << r;
-                        }
-                    }
-                    g.layout->draw(painter, QPointF(0, top), own, clip);
-                    const int in = cursor - position - g.start;
-                    if (in >= 0 && (in < g.length || (in == g.length && i + 1 == s.list.size())))
-                        g.layout->drawCursor(painter, QPointF(0, top), in, cursorWidth);
-                }
-                top += s.list[i].height;
-            }
+            segmentsOf(block).draw(block, painter, y + bf.topMargin(), clip, selections, cursor - position,
+                                   cursorWidth);
         } else {
             tl->draw(painter, QPointF(0, y), selections, clip);
             if (cursor >= position && cursor < position + length)
@@ -819,14 +623,7 @@ qint64 FieldLayout::lineNumber(int pos) const
     const QTextLayout *tl = block.layout();
     const int inBlock = qBound(0, pos - block.position(), block.length() - 1);
     if (isSegmented(block)) {
-        Segments &s = segmentsOf(block);
-        const size_t i = segmentAt(s, inBlock);
-        for (size_t k = 0; k < i; ++k)
-            line += s.list[k].lines;
-        layoutSegment(block, s, i);
-        const QTextLine l = s.list[i].layout->lineForTextPosition(inBlock - s.list[i].start);
-        if (l.isValid())
-            line += l.lineNumber();
+        line += segmentsOf(block).lineNumber(block, inBlock);
     } else if (tl->lineCount() > 0) {
         const QTextLine l = tl->lineForTextPosition(inBlock);
         if (l.isValid())
@@ -851,14 +648,14 @@ double FieldLayout::prepareView(double top, double bottom)
     if (isSegmented(block)) {
         // The segments down to the one at the top count as the paragraph did.
         const double before = m_height[size_t(first)];
-        Segments &s = segmentsOf(block);
+        SegmentedParagraph &s = segmentsOf(block);
         if (y < top) {
-            const size_t i = segmentAtY(s, top - y - block.blockFormat().topMargin());
-            if (segmentTop(block, s, i) + y < top)
-                layoutSegment(block, s, i);
+            const size_t i = s.atY(top - y - block.blockFormat().topMargin());
+            if (s.top(block, i) + y < top)
+                s.laidOut(block, i);
         }
         grown = m_height[size_t(first)] - before;
-        prepareSegments(block, y, top + grown, bottom + grown);
+        s.prepare(block, y, top + grown, bottom + grown);
     } else if (y < top && block.layout()->lineCount() == 0) {
         const double before = m_height[size_t(first)];
         layoutBlock(block);
@@ -868,7 +665,7 @@ double FieldLayout::prepareView(double top, double bottom)
     for (block = block.next(); block.isValid() && next < bottom + grown; block = block.next()) {
         ensureLaidOut(block);
         if (isSegmented(block))
-            prepareSegments(block, next, next, bottom + grown);
+            segmentsOf(block).prepare(block, next, next, bottom + grown);
         next += m_height[size_t(block.blockNumber())];
     }
     sizeMayHaveChanged();
@@ -894,12 +691,11 @@ QRectF FieldLayout::caretRect(int pos) const
     double top = blockY(block.blockNumber());
     int from = 0;
     if (isSegmented(block)) {
-        Segments &s = segmentsOf(block);
-        const size_t i = segmentAt(s, inBlock);
-        layoutSegment(block, s, i);
-        tl = s.list[i].layout.get();
-        top += segmentTop(block, s, i);
-        from = s.list[i].start;
+        SegmentedParagraph &s = segmentsOf(block);
+        const size_t i = s.at(inBlock);
+        tl = s.laidOut(block, i);
+        top += s.top(block, i);
+        from = s.start(i);
     }
     const QTextLine line = tl->lineForTextPosition(inBlock - from);
     const QRectF r = line.isValid() ? QRectF(line.cursorToX(inBlock - from), top + line.y(), 1, line.height())
@@ -914,23 +710,8 @@ int FieldLayout::lineEdge(int pos, bool end) const
     const QTextBlock block = document()->findBlock(pos);
     if (!block.isValid() || !isSegmented(block))
         return pos;
-    Segments &s = segmentsOf(block);
-    const int inBlock = pos - block.position();
-    const size_t i = segmentAt(s, inBlock);
-    layoutSegment(block, s, i);
-    const Segment &g = s.list[i];
-    const QTextLine line = g.layout->lineForTextPosition(inBlock - g.start);
-    if (!line.isValid())
-        return pos;
-    const int start = block.position() + g.start + line.textStart();
-    if (!end)
-        return start;
-    int stop = start + line.textLength();
-    // A line that wraps ends before the blank it wrapped at, as in any paragraph.
-    const bool lastLine = i + 1 == s.list.size() && line.lineNumber() == g.layout->lineCount() - 1;
-    if (!lastLine && line.textLength() > 0 && document()->characterAt(stop - 1).isSpace())
-        --stop;
-    return stop;
+    const int edge = segmentsOf(block).lineEdge(block, pos - block.position(), end);
+    return edge < 0 ? pos : block.position() + edge;
 }
 
 } // namespace vk

@@ -9,17 +9,15 @@
 // break opportunity longer than the line can hold is broken anywhere at once: Qt first measures the
 // whole run for every such line, which makes one long unbroken paragraph cost the square of its length.
 //
-// A paragraph of more than a million characters is laid out in segments of about 64 K characters cut at
-// a blank, each with a layout of its own, laid out only when drawn, hit or asked for: Qt analyses and
-// lays out a block only whole, which takes seconds and gigabytes for a paragraph of tens of MB. Qt's
-// cursor code sees no lines in such a paragraph; the field asks caretRect and lineEdge instead.
+// A paragraph of more than a million characters is laid out in segments (segmentedparagraph.h).
 
 #include <QAbstractTextDocumentLayout>
 #include <QFont>
 #include <QTextBlock>
 #include <QTextOption>
 
-#include <memory>
+#include "platform/segmentedparagraph.h"
+
 #include <unordered_map>
 #include <vector>
 
@@ -61,13 +59,18 @@ public:
     QRectF caretRect(int pos) const;
     // Start (or end) of the displayed line holding `pos` in a segmented paragraph.
     int lineEdge(int pos, bool end) const;
+    // Where a line may end for sure: blanks (not the non-breaking ones) and hyphens.
+    static bool breaksHere(QChar c);
 
 protected:
     void documentChanged(int from, int charsRemoved, int charsAdded) override;
 
 private:
+    friend class SegmentedParagraph;
     static constexpr int kChunk = 256;
-    static constexpr int kSegmentedFrom = 1 << 20;
+    // Qt shapes a whole run of one script and format to draw any line of it, so a long text would be
+    // shaped whole for every paint: formats cut it into pieces of a few lines.
+    static void cutIntoPieces(QList<QTextLayout::FormatRange> *ranges, int length);
 
     void updateMetrics();
     double estimate(const QTextBlock &block, int *lines) const;
@@ -81,26 +84,8 @@ private:
     double pageWidth() const;
     void sizeMayHaveChanged() const;
 
-    struct Segment {
-        int start = 0;
-        int length = 0;
-        double height = 0;
-        int lines = 1;
-        std::unique_ptr<QTextLayout> layout; // null while only estimated
-        quint64 used = 0;
-    };
-    struct Segments {
-        int length = -1; // of the paragraph they were cut for
-        std::vector<Segment> list;
-    };
-    Segments &segmentsOf(const QTextBlock &block) const; // cut (and estimated) when missing
-    void layoutSegment(const QTextBlock &block, Segments &s, size_t i) const;
-    size_t segmentAt(const Segments &s, int inBlock) const;
-    size_t segmentAtY(const Segments &s, double y) const; // y from the block's top
-    double segmentTop(const QTextBlock &block, const Segments &s, size_t i) const;
-    void sumSegments(const QTextBlock &block, const Segments &s) const;
+    SegmentedParagraph &segmentsOf(const QTextBlock &block) const; // cut (and estimated) when missing
     bool adjustSegments(const QTextBlock &block, int from, int removed, int added) const;
-    void prepareSegments(const QTextBlock &block, double blockTop, double top, double bottom) const;
     QTextOption blockOption(const QTextBlock &block, QTextOption::WrapMode *usual) const;
     // Lays out a paragraph's text in `tl`; returns its height and counts its lines.
     double layoutLines(const QTextBlock &block, QTextLayout *tl, const QString &text, double top,
@@ -122,7 +107,7 @@ private:
     mutable double m_total = 0;
     mutable qint64 m_totalLines = 0;
     mutable double m_widest = 0;
-    mutable std::unordered_map<int, Segments> m_segments; // by the block's fragment index
+    mutable std::unordered_map<int, SegmentedParagraph> m_segments; // by the block's fragment index
     mutable quint64 m_useClock = 0;
     mutable QSizeF m_reportedSize;
     mutable bool m_inDraw = false;

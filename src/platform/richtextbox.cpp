@@ -14,6 +14,7 @@
 
 #include "platform/fieldlayout.h"
 #include "platform/rtf/documentfile.h"
+#include "platform/segmentedparagraph.h"
 
 namespace vk
 {
@@ -89,146 +90,9 @@ void RichTextBox::caretAreaChanged()
         viewport()->update(m_segmentCaret.translated(-offset).adjusted(-2, 0, 2, 0));
 }
 
-void RichTextBox::moveCaret(int pos, bool select)
-{
-    QTextCursor c = textCursor();
-    c.setPosition(qBound(0, pos, document()->characterCount() - 1),
-                  select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
-    setTextCursor(c);
-}
-
-bool RichTextBox::segmentedKey(QKeyEvent *event)
-{
-    auto *layout = qobject_cast<FieldLayout *>(document()->documentLayout());
-    QTextCursor c = textCursor();
-    if (!layout || !FieldLayout::isSegmented(c.block()))
-        return false;
-    const QTextDocument *doc = document();
-    const int pos = c.position();
-    const int last = doc->characterCount() - 1;
-    const auto is = [event](QKeySequence::StandardKey move, QKeySequence::StandardKey select, bool *sel) {
-        if (event->matches(move)) {
-            *sel = false;
-            return true;
-        }
-        if (event->matches(select)) {
-            *sel = true;
-            return true;
-        }
-        return false;
-    };
-    bool sel = false;
-    const bool vertical = is(QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine, &sel) ||
-                          is(QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine, &sel) ||
-                          is(QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage, &sel) ||
-                          is(QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage, &sel);
-    if (vertical) {
-        const QRectF r = layout->caretRect(pos);
-        if (m_lineX < 0)
-            m_lineX = r.left();
-        const double x = m_lineX;
-        const bool down =
-            event->matches(QKeySequence::MoveToNextLine) || event->matches(QKeySequence::SelectNextLine) ||
-            event->matches(QKeySequence::MoveToNextPage) || event->matches(QKeySequence::SelectNextPage);
-        const bool page = event->matches(QKeySequence::MoveToNextPage) ||
-                          event->matches(QKeySequence::SelectNextPage) ||
-                          event->matches(QKeySequence::MoveToPreviousPage) ||
-                          event->matches(QKeySequence::SelectPreviousPage);
-        // One line, as Qt moves through a paragraph: the line above or below at the same x. A page moves
-        // by lines until a viewport's height is passed, and back by one, as in any paragraph.
-        const auto step = [&](int from) {
-            const QRectF at = layout->caretRect(from);
-            const double y = at.center().y() + (down ? at.height() : -at.height());
-            if (y < doc->documentMargin() || y > layout->documentSize().height() - doc->documentMargin())
-                return from;
-            const int hit = layout->hitTest(QPointF(x, y), Qt::FuzzyHit);
-            return hit < 0 ? from : hit;
-        };
-        int to = step(pos);
-        if (page) {
-            double distance = 0;
-            double lastY = r.top();
-            int previous = pos;
-            while (to != previous && distance < viewport()->height()) {
-                const double top = layout->caretRect(to).top();
-                distance += qAbs(top - lastY);
-                lastY = top;
-                previous = to;
-                to = step(to);
-            }
-            if (to != previous) {
-                to = previous;
-                verticalScrollBar()->triggerAction(down ? QAbstractSlider::SliderPageStepAdd
-                                                        : QAbstractSlider::SliderPageStepSub);
-            }
-        }
-        moveCaret(to < 0 ? pos : to, sel);
-        m_lineX = x;
-        return true;
-    }
-    m_lineX = -1;
-    const bool home = is(QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine, &sel);
-    if (home || is(QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine, &sel)) {
-        moveCaret(layout->lineEdge(pos, !home), sel);
-        return true;
-    }
-    // Qt moves by characters and words with the analysis of the whole paragraph's text: here a
-    // character is a UTF-16 unit or a surrogate pair and a word ends at a blank.
-    const auto at = [doc](int p) { return doc->characterAt(p); };
-    const int start = c.block().position();
-    const int end = start + c.block().length() - 1;
-    const auto nextChar = [&](int p) { return p >= last ? p : p + (at(p).isHighSurrogate() ? 2 : 1); };
-    const auto previousChar = [&](int p) {
-        return p <= 0 ? p : p - (at(p - 1).isLowSurrogate() && p >= 2 ? 2 : 1);
-    };
-    if (is(QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar, &sel)) {
-        moveCaret(!sel && c.hasSelection() ? c.selectionEnd() : nextChar(pos), sel);
-        return true;
-    }
-    if (is(QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar, &sel)) {
-        moveCaret(!sel && c.hasSelection() ? c.selectionStart() : previousChar(pos), sel);
-        return true;
-    }
-    if (is(QKeySequence::MoveToNextWord, QKeySequence::SelectNextWord, &sel)) {
-        int p = pos;
-        if (p >= end)
-            p = nextChar(p);
-        else {
-            while (p < end && !at(p).isSpace())
-                ++p;
-            while (p < end && at(p).isSpace())
-                ++p;
-        }
-        moveCaret(p, sel);
-        return true;
-    }
-    if (is(QKeySequence::MoveToPreviousWord, QKeySequence::SelectPreviousWord, &sel)) {
-        int p = pos;
-        if (p <= start)
-            p = previousChar(p);
-        else {
-            while (p > start && at(p - 1).isSpace())
-                --p;
-            while (p > start && !at(p - 1).isSpace())
-                --p;
-        }
-        moveCaret(p, sel);
-        return true;
-    }
-    if (event->matches(QKeySequence::Delete) && !c.hasSelection() && !isReadOnly()) {
-        if (pos >= last)
-            return true;
-        c.setPosition(nextChar(pos), QTextCursor::KeepAnchor);
-        c.removeSelectedText();
-        setTextCursor(c);
-        return true;
-    }
-    return false;
-}
-
 void RichTextBox::keyPressEvent(QKeyEvent *event)
 {
-    if (segmentedKey(event)) {
+    if (segmentedParagraphKey(this, event, &m_lineX)) {
         event->accept();
         return;
     }

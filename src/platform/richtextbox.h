@@ -113,8 +113,6 @@ private slots:
     void caretAreaChanged();
 
 private:
-    bool segmentedKey(QKeyEvent *event);
-    void moveCaret(int pos, bool select);
     void connectDocument();
 
     QPixmap m_caret;

@@ -1,0 +1,393 @@
+#include "platform/segmentedparagraph.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextDocument>
+#include <QTextEdit>
+
+#include "platform/fieldlayout.h"
+
+namespace vk
+{
+
+namespace
+{
+// Characters per segment.
+constexpr int kSegment = 65536;
+// Segments of one paragraph that keep their lines.
+constexpr int kKeptSegments = 24;
+} // namespace
+
+void SegmentedParagraph::update(const QTextBlock &block)
+{
+    const int length = block.length() - 1;
+    bool cut = m_length != length;
+    for (const Segment &g : m_list)
+        cut = cut || g.length > 2 * kSegment;
+    if (!cut)
+        return;
+    // Cut after a blank near every 64 K characters (anywhere, but not inside a surrogate pair, where
+    // there is none), reading only the characters around the cuts.
+    const QTextDocument *doc = m_layout->document();
+    const int base = block.position();
+    std::vector<Segment> list;
+    int from = 0;
+    while (from < length) {
+        int to = length;
+        if (length - from > kSegment + kSegment / 2) {
+            to = from + kSegment;
+            int back = to;
+            while (back > to - 4096 && !FieldLayout::breaksHere(doc->characterAt(base + back - 1)))
+                --back;
+            if (back > to - 4096)
+                to = back;
+            else if (doc->characterAt(base + to).isLowSurrogate())
+                --to;
+        }
+        Segment g;
+        g.start = from;
+        g.length = to - from;
+        list.push_back(std::move(g));
+        from = to;
+    }
+    // Segments cut as before keep their lines (the paragraph changed elsewhere).
+    for (Segment &g : list) {
+        for (Segment &old : m_list) {
+            if (old.start == g.start && old.length == g.length && m_length == length) {
+                g = std::move(old);
+                break;
+            }
+        }
+        if (!g.layout)
+            g.height = m_layout->estimateLength(g.length, &g.lines);
+    }
+    m_list = std::move(list);
+    m_length = length;
+    sum(block);
+}
+
+void SegmentedParagraph::sum(const QTextBlock &block) const
+{
+    const QTextBlockFormat bf = block.blockFormat();
+    double h = bf.topMargin() + bf.bottomMargin();
+    qint64 lines = 0;
+    for (const Segment &g : m_list) {
+        h += g.height;
+        lines += g.lines;
+    }
+    m_layout->setBlockSize(block.blockNumber(), h, int(qMin<qint64>(lines, 1000000000)));
+}
+
+size_t SegmentedParagraph::at(int inBlock) const
+{
+    size_t lo = 0, hi = m_list.size() - 1;
+    while (lo < hi) {
+        const size_t mid = (lo + hi + 1) / 2;
+        if (m_list[mid].start <= inBlock)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return lo;
+}
+
+double SegmentedParagraph::top(const QTextBlock &block, size_t i) const
+{
+    double y = block.blockFormat().topMargin();
+    for (size_t k = 0; k < i; ++k)
+        y += m_list[k].height;
+    return y;
+}
+
+size_t SegmentedParagraph::atY(double y) const
+{
+    size_t i = 0;
+    double top = 0;
+    while (i + 1 < m_list.size() && top + m_list[i].height <= y) {
+        top += m_list[i].height;
+        ++i;
+    }
+    return i;
+}
+
+QTextLayout *SegmentedParagraph::laidOut(const QTextBlock &block, size_t i)
+{
+    Segment &g = m_list[i];
+    g.used = ++m_layout->m_useClock;
+    if (g.layout)
+        return g.layout.get();
+    const QTextDocument *doc = m_layout->document();
+    const int base = block.position() + g.start;
+    // Read character by character: a cursor would ask this layout where its lines are while the
+    // segment is being made.
+    QString text(g.length, Qt::Uninitialized);
+    for (int k = 0; k < g.length; ++k)
+        text[k] = doc->characterAt(base + k);
+    g.layout = std::make_unique<QTextLayout>(text, doc->defaultFont());
+    g.layout->setCacheEnabled(true);
+    // The paragraph's character formats over this segment.
+    QList<QTextLayout::FormatRange> ranges;
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment f = it.fragment();
+        const int a = qMax(f.position(), base) - base;
+        const int b = qMin(f.position() + f.length(), base + g.length) - base;
+        if (b > a)
+            ranges.append({a, b - a, f.charFormat()});
+    }
+    FieldLayout::cutIntoPieces(&ranges, g.length);
+    g.layout->setFormats(ranges);
+    g.height = m_layout->layoutLines(block, g.layout.get(), text, 0, i == 0, &g.lines);
+    QTextLayout *made = g.layout.get();
+    // Only the segments used last keep their lines.
+    int kept = 0;
+    for (const Segment &o : m_list)
+        kept += o.layout ? 1 : 0;
+    while (kept > kKeptSegments) {
+        auto oldest = m_list.end();
+        for (auto it = m_list.begin(); it != m_list.end(); ++it) {
+            if (it->layout && (oldest == m_list.end() || it->used < oldest->used))
+                oldest = it;
+        }
+        oldest->layout.reset();
+        --kept;
+    }
+    sum(block);
+    return made;
+}
+
+void SegmentedParagraph::prepare(const QTextBlock &block, double blockTop, double top, double bottom)
+{
+    double y = blockTop + block.blockFormat().topMargin();
+    for (size_t i = 0; i < m_list.size() && y <= bottom; ++i) {
+        const double h = m_list[i].height;
+        if (y + h >= top)
+            laidOut(block, i);
+        y += m_list[i].height;
+    }
+}
+
+bool SegmentedParagraph::adjust(const QTextBlock &block, int from, int removed, int added)
+{
+    const int rel = from - block.position();
+    const int length = block.length() - 1;
+    if (m_list.empty() || rel < 0 || rel + added > length || m_length - removed + added != length ||
+        !applies(block))
+        return false;
+    // The segments the change touches become one, laid out again; those after it move.
+    size_t first = at(rel);
+    if (first > 0 && m_list[first].start == rel)
+        --first; // typing at a segment's end lengthens that segment
+    size_t last = at(qMax(rel, rel + removed - 1));
+    Segment merged;
+    merged.start = m_list[first].start;
+    int oldLength = 0;
+    for (size_t k = first; k <= last; ++k)
+        oldLength += m_list[k].length;
+    merged.length = oldLength - removed + added;
+    m_list.erase(m_list.begin() + qsizetype(first) + 1, m_list.begin() + qsizetype(last) + 1);
+    m_list[first] = std::move(merged);
+    for (size_t k = first + 1; k < m_list.size(); ++k)
+        m_list[k].start += added - removed;
+    m_length = length;
+    if (m_list[first].length <= 0) {
+        m_list.erase(m_list.begin() + qsizetype(first));
+        sum(block);
+        return true;
+    }
+    laidOut(block, first);
+    return true;
+}
+
+qint64 SegmentedParagraph::lineNumber(const QTextBlock &block, int inBlock)
+{
+    const size_t i = at(inBlock);
+    qint64 line = 0;
+    for (size_t k = 0; k < i; ++k)
+        line += m_list[k].lines;
+    const QTextLine l = laidOut(block, i)->lineForTextPosition(inBlock - m_list[i].start);
+    if (l.isValid())
+        line += l.lineNumber();
+    return line;
+}
+
+int SegmentedParagraph::lineEdge(const QTextBlock &block, int inBlock, bool end)
+{
+    const size_t i = at(inBlock);
+    const QTextLayout *tl = laidOut(block, i);
+    const Segment &g = m_list[i];
+    const QTextLine line = tl->lineForTextPosition(inBlock - g.start);
+    if (!line.isValid())
+        return -1;
+    const int start = g.start + line.textStart();
+    if (!end)
+        return start;
+    int stop = start + line.textLength();
+    // A line that wraps ends before the blank it wrapped at, as in any paragraph.
+    const bool lastLine = i + 1 == m_list.size() && line.lineNumber() == tl->lineCount() - 1;
+    if (!lastLine && line.textLength() > 0 &&
+        m_layout->document()->characterAt(block.position() + stop - 1).isSpace())
+        --stop;
+    return stop;
+}
+
+void SegmentedParagraph::draw(const QTextBlock &block, QPainter *painter, double top, const QRectF &clip,
+                              const QList<QTextLayout::FormatRange> &selections, int caret, int caretWidth)
+{
+    for (size_t i = 0; i < m_list.size() && top <= clip.bottom(); ++i) {
+        if (top + m_list[i].height >= clip.top()) {
+            laidOut(block, i);
+            const Segment &g = m_list[i];
+            QList<QTextLayout::FormatRange> own;
+            for (QTextLayout::FormatRange r : selections) {
+                const int a = qMax(r.start, g.start), b = qMin(r.start + r.length, g.start + g.length);
+                if (b > a || (r.length == 1 && r.start == g.start + g.length && i + 1 == m_list.size())) {
+                    r.start = a - g.start;
+                    r.length = qMax(1, b - a);
+                    own << r;
+                }
+            }
+            g.layout->draw(painter, QPointF(0, top), own, clip);
+            const int in = caret - g.start;
+            if (in >= 0 && (in < g.length || (in == g.length && i + 1 == m_list.size())))
+                g.layout->drawCursor(painter, QPointF(0, top), in, caretWidth);
+        }
+        top += m_list[i].height;
+    }
+}
+
+bool segmentedParagraphKey(QTextEdit *field, QKeyEvent *event, double *lineX)
+{
+    auto *layout = qobject_cast<FieldLayout *>(field->document()->documentLayout());
+    QTextCursor c = field->textCursor();
+    if (!layout || !FieldLayout::isSegmented(c.block()))
+        return false;
+    const QTextDocument *doc = field->document();
+    const int pos = c.position();
+    const int last = doc->characterCount() - 1;
+    const auto moveCaret = [field, last](int to, bool select) {
+        QTextCursor moved = field->textCursor();
+        moved.setPosition(qBound(0, to, last), select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+        field->setTextCursor(moved);
+    };
+    const auto is = [event](QKeySequence::StandardKey move, QKeySequence::StandardKey select, bool *sel) {
+        if (event->matches(move)) {
+            *sel = false;
+            return true;
+        }
+        if (event->matches(select)) {
+            *sel = true;
+            return true;
+        }
+        return false;
+    };
+    bool sel = false;
+    const bool vertical = is(QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine, &sel) ||
+                          is(QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine, &sel) ||
+                          is(QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage, &sel) ||
+                          is(QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage, &sel);
+    if (vertical) {
+        const QRectF r = layout->caretRect(pos);
+        if (*lineX < 0)
+            *lineX = r.left();
+        const double x = *lineX;
+        const bool down =
+            event->matches(QKeySequence::MoveToNextLine) || event->matches(QKeySequence::SelectNextLine) ||
+            event->matches(QKeySequence::MoveToNextPage) || event->matches(QKeySequence::SelectNextPage);
+        const bool page = event->matches(QKeySequence::MoveToNextPage) ||
+                          event->matches(QKeySequence::SelectNextPage) ||
+                          event->matches(QKeySequence::MoveToPreviousPage) ||
+                          event->matches(QKeySequence::SelectPreviousPage);
+        // One line, as Qt moves through a paragraph: the line above or below at the same x. A page moves
+        // by lines until a viewport's height is passed, and back by one, as in any paragraph.
+        const auto step = [&](int from) {
+            const QRectF at = layout->caretRect(from);
+            const double y = at.center().y() + (down ? at.height() : -at.height());
+            if (y < doc->documentMargin() || y > layout->documentSize().height() - doc->documentMargin())
+                return from;
+            const int hit = layout->hitTest(QPointF(x, y), Qt::FuzzyHit);
+            return hit < 0 ? from : hit;
+        };
+        int to = step(pos);
+        if (page) {
+            double distance = 0;
+            double lastY = r.top();
+            int previous = pos;
+            while (to != previous && distance < field->viewport()->height()) {
+                const double top = layout->caretRect(to).top();
+                distance += qAbs(top - lastY);
+                lastY = top;
+                previous = to;
+                to = step(to);
+            }
+            if (to != previous) {
+                to = previous;
+                field->verticalScrollBar()->triggerAction(down ? QAbstractSlider::SliderPageStepAdd
+                                                               : QAbstractSlider::SliderPageStepSub);
+            }
+        }
+        moveCaret(to < 0 ? pos : to, sel);
+        *lineX = x;
+        return true;
+    }
+    *lineX = -1;
+    const bool home = is(QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine, &sel);
+    if (home || is(QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine, &sel)) {
+        moveCaret(layout->lineEdge(pos, !home), sel);
+        return true;
+    }
+    // Qt moves by characters and words with the analysis of the whole paragraph's text: here a
+    // character is a UTF-16 unit or a surrogate pair and a word ends at a blank.
+    const auto at = [doc](int p) { return doc->characterAt(p); };
+    const int start = c.block().position();
+    const int end = start + c.block().length() - 1;
+    const auto nextChar = [&](int p) { return p >= last ? p : p + (at(p).isHighSurrogate() ? 2 : 1); };
+    const auto previousChar = [&](int p) {
+        return p <= 0 ? p : p - (at(p - 1).isLowSurrogate() && p >= 2 ? 2 : 1);
+    };
+    if (is(QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar, &sel)) {
+        moveCaret(!sel && c.hasSelection() ? c.selectionEnd() : nextChar(pos), sel);
+        return true;
+    }
+    if (is(QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar, &sel)) {
+        moveCaret(!sel && c.hasSelection() ? c.selectionStart() : previousChar(pos), sel);
+        return true;
+    }
+    if (is(QKeySequence::MoveToNextWord, QKeySequence::SelectNextWord, &sel)) {
+        int p = pos;
+        if (p >= end)
+            p = nextChar(p);
+        else {
+            while (p < end && !at(p).isSpace())
+                ++p;
+            while (p < end && at(p).isSpace())
+                ++p;
+        }
+        moveCaret(p, sel);
+        return true;
+    }
+    if (is(QKeySequence::MoveToPreviousWord, QKeySequence::SelectPreviousWord, &sel)) {
+        int p = pos;
+        if (p <= start)
+            p = previousChar(p);
+        else {
+            while (p > start && at(p - 1).isSpace())
+                --p;
+            while (p > start && !at(p - 1).isSpace())
+                --p;
+        }
+        moveCaret(p, sel);
+        return true;
+    }
+    if (event->matches(QKeySequence::Delete) && !c.hasSelection() && !field->isReadOnly()) {
+        if (pos >= last)
+            return true;
+        c.setPosition(nextChar(pos), QTextCursor::KeepAnchor);
+        c.removeSelectedText();
+        field->setTextCursor(c);
+        return true;
+    }
+    return false;
+}
+
+} // namespace vk

@@ -1,0 +1,84 @@
+#pragma once
+// A paragraph of more than a million characters is laid out in segments of about 64 K characters cut at
+// a blank, each with a layout of its own, laid out only when drawn, hit or asked for: Qt analyses and
+// lays out a block only whole, which takes seconds and gigabytes for a paragraph of tens of MB. Qt's
+// cursor code sees no lines in such a paragraph; the field asks the segments for the caret's place, the
+// line edges and the line moves instead.
+
+#include <QList>
+#include <QPointF>
+#include <QRectF>
+#include <QTextBlock>
+#include <QTextLayout>
+
+#include <memory>
+#include <vector>
+
+class QKeyEvent;
+class QPainter;
+class QTextEdit;
+
+namespace vk
+{
+
+class FieldLayout;
+
+// The segments of one long paragraph, with their heights and displayed lines. The paragraph's own size in
+// its field layout is kept up to date whenever a segment is cut, laid out or dropped.
+class SegmentedParagraph
+{
+public:
+    // Whether the paragraph is laid out in segments.
+    static bool applies(const QTextBlock &block) { return block.length() - 1 > kFrom; }
+
+    explicit SegmentedParagraph(const FieldLayout *layout) : m_layout(layout) {}
+
+    // Cuts the paragraph anew when its length changed (segments cut as before keep their lines).
+    void update(const QTextBlock &block);
+    // Follows an edit inside the paragraph: the segments it touches become one, laid out again, those
+    // after it move. False when the segments no longer fit the paragraph (it must be cut anew).
+    bool adjust(const QTextBlock &block, int from, int removed, int added);
+    // Lays out the segments between `top` and `bottom` (document heights) of a paragraph at `blockTop`.
+    void prepare(const QTextBlock &block, double blockTop, double top, double bottom);
+
+    size_t count() const { return m_list.size(); }
+    size_t at(int inBlock) const;                        // segment holding a position in the paragraph
+    size_t atY(double y) const;                          // y from the top of the paragraph's first line
+    double top(const QTextBlock &block, size_t i) const; // from the paragraph's top
+    int start(size_t i) const { return m_list[i].start; }
+    double height(size_t i) const { return m_list[i].height; }
+    // The segment's lines, laid out when missing.
+    QTextLayout *laidOut(const QTextBlock &block, size_t i);
+
+    qint64 lineNumber(const QTextBlock &block, int inBlock); // 0-based within the paragraph
+    // Start (or end) of the displayed line holding `inBlock`, as a position in the paragraph (-1: no line).
+    int lineEdge(const QTextBlock &block, int inBlock, bool end);
+    // Draws the segments within `clip`, the paragraph's first line at `top`; selections and the caret
+    // in positions of the paragraph.
+    void draw(const QTextBlock &block, QPainter *painter, double top, const QRectF &clip,
+              const QList<QTextLayout::FormatRange> &selections, int caret, int caretWidth);
+
+private:
+    static constexpr int kFrom = 1 << 20;
+
+    struct Segment {
+        int start = 0;
+        int length = 0;
+        double height = 0;
+        int lines = 1;
+        std::unique_ptr<QTextLayout> layout; // null while only estimated
+        quint64 used = 0;
+    };
+    void sum(const QTextBlock &block) const; // the paragraph's size from its segments
+
+    const FieldLayout *m_layout;
+    int m_length = -1; // of the paragraph the segments were cut for
+    std::vector<Segment> m_list;
+};
+
+// The keys that move by characters, words, lines and pages, and Delete, inside a segmented paragraph,
+// where Qt's cursor code finds no lines. False for any other key or paragraph. `lineX` keeps where Up
+// and Down aim (negative: not set).
+bool segmentedParagraphKey(QTextEdit *field, QKeyEvent *event, double *lineX);
+
+} // namespace vk
