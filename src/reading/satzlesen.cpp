@@ -29,11 +29,11 @@ namespace
 // alone: typing into a long text must not convert the whole document on every blank. The word never
 // reaches beyond the paragraph's CR, and a scan back that leaves the paragraph stops at the CR before
 // it, so the paragraph with its neighbouring CR LF pairs gives the same word.
-QString wordAtCaretInParagraph(const RichTextBox *field, int caret)
+QString wordAtCaretInParagraph(const RichTextBox *field, int caret, WordEnd end)
 {
     const QTextBlock block = field->document()->findBlock(field->toDocPos(caret));
     if (!block.isValid())
-        return wordAtCaret(field->Text(), caret);
+        return wordAtCaret(field->Text(), caret, end);
     const int number = block.blockNumber();
     const int blockStart = block.position() + number; // in CR LF positions
     QString local;
@@ -45,7 +45,7 @@ QString wordAtCaretInParagraph(const RichTextBox *field, int caret)
     local += RichTextBox::toCrLf(block.text());
     if (block.next().isValid())
         local += QStringLiteral("\r\n");
-    return wordAtCaret(local, caret - blockStart + offset);
+    return wordAtCaret(local, caret - blockStart + offset, end);
 }
 
 } // namespace
@@ -238,7 +238,7 @@ void Satzlesen::speakWortSatzText(bool showFirst, JobEnd end)
         w->Frau3(end);
 }
 
-void Satzlesen::Wort_lesen()
+void Satzlesen::Wort_lesen(WordEnd end)
 {
     try {
         RichTextBox *f = w->txtAnzeige;
@@ -248,7 +248,8 @@ void Satzlesen::Wort_lesen()
         Letzte_Wortposition = c;
         if (c < 1)
             return;
-        const QString word = f->textCursor().hasSelection() ? f->SelText() : wordAtCaretInParagraph(f, c);
+        const QString word =
+            f->textCursor().hasSelection() ? f->SelText() : wordAtCaretInParagraph(f, c, end);
         const QString result = cleanEchoText(word);
         if (result.isEmpty())
             return;
@@ -261,11 +262,13 @@ void Satzlesen::Wort_lesen()
 
 void Satzlesen::txtAnzeige_KeyPress(char16_t key)
 {
+    // The key is not in the field yet: it will split the text at the caret, so the word typed ends
+    // there even when text follows without a blank.
     if (key == u' ') {
-        Wort_lesen();
+        Wort_lesen(WordEnd::Caret);
     } else if (key == u'\r') {
         if (Letzte_Taste != u' ')
-            Wort_lesen(); // the last word of the line, which no blank has read
+            Wort_lesen(WordEnd::Caret); // the last word of the line, which no blank has read
         if (Getippte_Zeile.isEmpty())
             return;
         Wort_Satz_Text = Getippte_Zeile;

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "platform/speech/jobend.h"
+#include "reading/text/sentences.h"
 
 class QEvent;
 
@@ -37,8 +38,9 @@ public:
     // Finds the end of the sentence in `TempText` (the field's text), selects and speaks the sentence,
     // or ends continuous reading at the end of the text.
     void Satzende(const QString &TempText);
-    // Speaks the word at the caret, or the selection, and appends it to the typed line.
-    void Wort_lesen();
+    // Speaks the word at the caret, or the selection, and appends it to the typed line. end: how far
+    // the word reaches (the whole word for a click, up to the caret for a typed blank or Enter).
+    void Wort_lesen(WordEnd end = WordEnd::NextBlank);
 
     // Events of the field: a typed character (before the field receives it), the Click, and a mouse
     // button pressed on the field or on its frame.

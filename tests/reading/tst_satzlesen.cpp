@@ -178,26 +178,40 @@ void TestSatzlesen::stopEndsContinuousReading()
 void TestSatzlesen::typingEcho_data()
 {
     QTest::addColumn<QString>("typed"); // "\n" is Enter
+    QTest::addColumn<QString>("after"); // text standing right after the caret before typing starts
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("word, blank, word, Enter") << "Hallo Welt\n"
-                                              << QStringList({"Hallo", "Welt", " Hallo Welt"});
-    QTest::newRow("blank then Enter reads the word once") << "Hallo \n" << QStringList({"Hallo", " Hallo"});
-    QTest::newRow("star spoken as blank") << "Sa*tz " << QStringList({"Sa tz"});
-    QTest::newRow("second blank reads nothing") << "Hallo  " << QStringList({"Hallo"});
-    QTest::newRow("Enter on an empty line") << "\n" << QStringList();
+                                              << QString() << QStringList({"Hallo", "Welt", " Hallo Welt"});
+    QTest::newRow("blank then Enter reads the word once") << "Hallo \n"
+                                                          << QString() << QStringList({"Hallo", " Hallo"});
+    QTest::newRow("star spoken as blank") << "Sa*tz " << QString() << QStringList({"Sa tz"});
+    QTest::newRow("second blank reads nothing") << "Hallo  " << QString() << QStringList({"Hallo"});
+    QTest::newRow("Enter on an empty line") << "\n" << QString() << QStringList();
     QTest::newRow("second line") << "Eins\nZwei Drei\n"
-                                 << QStringList({"Eins", " Eins", "Zwei", "Drei", " Zwei Drei"});
+                                 << QString() << QStringList({"Eins", " Eins", "Zwei", "Drei", " Zwei Drei"});
+    // The blank or Enter splits the text at the caret: a word typed in front of another is read as
+    // typed, not joined to the word behind the caret.
+    QTest::newRow("typed in front of a word")
+        << "Der erste Absatz.\nDer zweite Absatz."
+        << "Der" << QStringList({"Der", "erste", "Absatz.", " Der erste Absatz.", "Der", "zweite"});
+    QTest::newRow("blank inside a word reads its first part")
+        << "Hal Welt\n"
+        << "lo\nZweite Zeile" << QStringList({"Hal", "Welt", " Hal Welt"});
 }
 
 void TestSatzlesen::typingEcho()
 {
     QFETCH(QString, typed);
+    QFETCH(QString, after);
     QFETCH(QStringList, expected);
     frmLesen *w = makeWindow();
     RichTextBox *f = w->txtAnzeige;
+    const QString afterCrLf = QString(after).replace(u'\n', QStringLiteral("\r\n"));
+    f->setText(afterCrLf); // the caret stands at the start
     f->setFocus();
     Spoken spoken;
     spoken.watch(w->peedy);
+    // Key after key without waiting, as fast typing delivers them.
     for (const QChar c : typed) {
         if (c == u'\n')
             QTest::keyClick(f, Qt::Key_Return);
@@ -207,7 +221,7 @@ void TestSatzlesen::typingEcho()
             QTest::keyClicks(f, QString(c));
     }
     // The field received every key.
-    QCOMPARE(f->Text(), QString(typed).replace(u'\n', QStringLiteral("\r\n")));
+    QCOMPARE(f->Text(), QString(typed).replace(u'\n', QStringLiteral("\r\n")) + afterCrLf);
     QTRY_COMPARE_WITH_TIMEOUT(spoken.texts.size(), expected.size(), 20000);
     QTRY_COMPARE_WITH_TIMEOUT(w->peedy->pendingRequests(), 0, 20000);
     QCOMPARE(spoken.texts, expected);
@@ -217,17 +231,25 @@ void TestSatzlesen::wordFromParagraphMatchesWholeText_data()
 {
     // The text: "Erste Zeile" CR LF CR LF "  zwei" TAB "Tab*Stern " CR LF "Letzte fest" NBSP "verbunden".
     QTest::addColumn<int>("caret");
-    QTest::addColumn<QString>("word"); // as it is added to the typed line; "" when nothing is read
-    QTest::newRow("start of the text") << 0 << QString();
-    QTest::newRow("inside the first word") << 3 << "Erste";
-    QTest::newRow("after the first word") << 5 << "Erste";
-    QTest::newRow("last word of a line, cut at its CR") << 11 << "Zeile";
-    QTest::newRow("start of an empty line") << 13 << QString();
-    QTest::newRow("tab and star inside a word") << 21 << "zwei Tab Stern";
-    QTest::newRow("end of that word") << 31 << "zwei Tab Stern";
-    QTest::newRow("after a blank before a line break") << 32 << QString();
-    QTest::newRow("first word of the last line") << 40 << "Letzte";
-    QTest::newRow("no-break space is a blank in the field's text") << 55 << "verbunden";
+    QTest::addColumn<QString>("word");  // as a click adds it to the typed line; "" when nothing is read
+    QTest::addColumn<QString>("typed"); // as a typed blank adds it: up to the caret
+    QTest::newRow("start of the text") << 0 << QString() << QString();
+    QTest::newRow("inside the first word") << 3 << "Erste"
+                                           << "Ers";
+    QTest::newRow("after the first word") << 5 << "Erste"
+                                          << "Erste";
+    QTest::newRow("last word of a line, cut at its CR") << 11 << "Zeile"
+                                                        << "Zeile";
+    QTest::newRow("start of an empty line") << 13 << QString() << QString();
+    QTest::newRow("tab and star inside a word") << 21 << "zwei Tab Stern"
+                                                << "zwei";
+    QTest::newRow("end of that word") << 31 << "zwei Tab Stern"
+                                      << "zwei Tab Stern";
+    QTest::newRow("after a blank before a line break") << 32 << QString() << QString();
+    QTest::newRow("first word of the last line") << 40 << "Letzte"
+                                                 << "Letzte";
+    QTest::newRow("no-break space is a blank in the field's text") << 55 << "verbunden"
+                                                                   << "verbunden";
 }
 
 void TestSatzlesen::wordFromParagraphMatchesWholeText()
@@ -235,6 +257,7 @@ void TestSatzlesen::wordFromParagraphMatchesWholeText()
     // The echo takes the word from the caret's paragraph alone; it must be the word of the whole text.
     QFETCH(int, caret);
     QFETCH(QString, word);
+    QFETCH(QString, typed);
     frmLesen *w = makeWindow();
     RichTextBox *f = w->txtAnzeige;
     f->setText(QStringLiteral("Erste Zeile\r\n\r\n  zwei\tTab*Stern \r\nLetzte"));
@@ -245,10 +268,13 @@ void TestSatzlesen::wordFromParagraphMatchesWholeText()
     f->setSelStart(caret);
     QCOMPARE(f->SelStart(), caret);
     Satzlesen *s = w->satzlesen;
-    s->Getippte_Zeile.clear();
-    s->Letzte_Wortposition = -1;
-    s->Wort_lesen();
-    QCOMPARE(s->Getippte_Zeile, word.isEmpty() ? QString() : u' ' + word);
+    for (const WordEnd end : {WordEnd::NextBlank, WordEnd::Caret}) {
+        const QString expected = end == WordEnd::Caret ? typed : word;
+        s->Getippte_Zeile.clear();
+        s->Letzte_Wortposition = -1;
+        s->Wort_lesen(end);
+        QCOMPARE(s->Getippte_Zeile, expected.isEmpty() ? QString() : u' ' + expected);
+    }
 }
 
 void TestSatzlesen::clickReadsWordOnce()

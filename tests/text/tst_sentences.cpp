@@ -143,8 +143,8 @@ void TestSentences::continuousReading_data()
     QTest::newRow("caret in the middle")
         << u"Eins. Zwei. Drei."_qs << qsizetype(5) << QStringList{u" Zwei. "_qs, u" Drei."_qs};
     // Blanks and line breaks left after the last sentence end the text; they would make no sound.
-    QTest::newRow("text ends in a line break")
-        << u"Satz eins. Satz zwei.\r\n"_qs << qsizetype(0) << QStringList{u"Satz eins."_qs, u" Satz zwei.\r"_qs};
+    QTest::newRow("text ends in a line break") << u"Satz eins. Satz zwei.\r\n"_qs << qsizetype(0)
+                                               << QStringList{u"Satz eins."_qs, u" Satz zwei.\r"_qs};
     QTest::newRow("only blanks after the caret") << u"Hallo Welt.   "_qs << qsizetype(11) << QStringList{};
     QTest::newRow("blank lines after the caret") << u"Eins.\r\n \r\n"_qs << qsizetype(5) << QStringList{};
 }
@@ -191,17 +191,21 @@ void TestSentences::wordAtCaret_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<qsizetype>("caret");
-    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("word");  // the whole word (a click)
+    QTest::addColumn<QString>("typed"); // up to the caret (a typed blank or Enter)
 
-    QTest::newRow("first word") << u"Hallo"_qs << qsizetype(5) << u"Hallo"_qs;
-    QTest::newRow("after a blank") << u"Hallo Welt"_qs << qsizetype(10) << u"Welt"_qs;
-    QTest::newRow("caret inside a word") << u"Hallo Welt"_qs << qsizetype(8) << u"Welt"_qs;
-    QTest::newRow("caret after a blank") << u"Hallo "_qs << qsizetype(6) << QString();
-    QTest::newRow("caret at the start") << u"Hallo"_qs << qsizetype(0) << QString();
-    QTest::newRow("second line") << u"Hallo\r\nWelt"_qs << qsizetype(11) << u"\nWelt"_qs;
-    QTest::newRow("cut after the first CR") << u"Eins\r\nZwei"_qs << qsizetype(2) << u"Eins\r"_qs;
-    QTest::newRow("leading blank") << u" Welt"_qs << qsizetype(5) << u"Welt"_qs;
-    QTest::newRow("empty first line") << u"\r\nWelt"_qs << qsizetype(6) << u"\nWelt"_qs;
+    QTest::newRow("first word") << u"Hallo"_qs << qsizetype(5) << u"Hallo"_qs << u"Hallo"_qs;
+    QTest::newRow("after a blank") << u"Hallo Welt"_qs << qsizetype(10) << u"Welt"_qs << u"Welt"_qs;
+    QTest::newRow("caret inside a word") << u"Hallo Welt"_qs << qsizetype(8) << u"Welt"_qs << u"We"_qs;
+    QTest::newRow("caret after a blank") << u"Hallo "_qs << qsizetype(6) << QString() << QString();
+    QTest::newRow("caret at the start") << u"Hallo"_qs << qsizetype(0) << QString() << QString();
+    QTest::newRow("second line") << u"Hallo\r\nWelt"_qs << qsizetype(11) << u"\nWelt"_qs << u"\nWelt"_qs;
+    QTest::newRow("cut after the first CR") << u"Eins\r\nZwei"_qs << qsizetype(2) << u"Eins\r"_qs << u"Ei"_qs;
+    QTest::newRow("leading blank") << u" Welt"_qs << qsizetype(5) << u"Welt"_qs << u"Welt"_qs;
+    QTest::newRow("empty first line") << u"\r\nWelt"_qs << qsizetype(6) << u"\nWelt"_qs << u"\nWelt"_qs;
+    QTest::newRow("typed in front of a word") << u"DerDer"_qs << qsizetype(3) << u"DerDer"_qs << u"Der"_qs;
+    QTest::newRow("typed in front of a line")
+        << u"Absatz.\r\nDer"_qs << qsizetype(7) << u"Absatz.\r"_qs << u"Absatz."_qs;
 }
 
 void TestSentences::wordAtCaret()
@@ -209,7 +213,9 @@ void TestSentences::wordAtCaret()
     QFETCH(QString, text);
     QFETCH(qsizetype, caret);
     QFETCH(QString, word);
+    QFETCH(QString, typed);
     QCOMPARE(vk::wordAtCaret(text, caret), word);
+    QCOMPARE(vk::wordAtCaret(text, caret, WordEnd::Caret), typed);
 }
 
 void TestSentences::typingEcho()
@@ -221,6 +227,11 @@ void TestSentences::typingEcho()
     QCOMPARE(echo.keyPress(u't', u"Hallo Wel", 9, u""), QStringList{});
     QCOMPARE(echo.keyPress(u'\r', u"Hallo Welt", 10, u""), (QStringList{u"Welt"_qs, u" Hallo Welt"_qs}));
     QCOMPARE(echo.getippteZeile(), QString());
+    // Typed in front of other text: the blank and Enter split it at the caret.
+    QCOMPARE(echo.keyPress(u' ', u"Hallo Welt\r\nDerDer", 15, u""), QStringList{u"Der"_qs});
+    QCOMPARE(echo.keyPress(u'e', u"Hallo Welt\r\nDer zweitDer", 21, u""), QStringList{});
+    QCOMPARE(echo.keyPress(u'\r', u"Hallo Welt\r\nDer zweiteDer", 22, u""),
+             (QStringList{u"zweite"_qs, u" Der zweite"_qs}));
     // The next line starts afresh.
     QCOMPARE(echo.keyPress(u' ', u"Hallo Welt\r\nNeu", 15, u""), QStringList{u"Neu"_qs});
     QCOMPARE(echo.getippteZeile(), u" Neu"_qs);

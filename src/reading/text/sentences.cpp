@@ -108,7 +108,7 @@ QString cleanEchoText(QStringView text)
     return trimBlanks(cleaned).toString();
 }
 
-QString wordAtCaret(QStringView text, qsizetype caret)
+QString wordAtCaret(QStringView text, qsizetype caret, WordEnd end)
 {
     caret = std::min(caret, text.size());
     if (caret < 1)
@@ -122,24 +122,26 @@ QString wordAtCaret(QStringView text, qsizetype caret)
             break;
         }
     }
-    qsizetype end = text.indexOf(u' ', start);
-    if (end < 0)
-        end = text.size();
-    QStringView word = text.sliced(start, end - start);
+    if (end == WordEnd::Caret)
+        return text.sliced(start, caret - start).toString();
+    qsizetype stop = text.indexOf(u' ', start);
+    if (stop < 0)
+        stop = text.size();
+    QStringView word = text.sliced(start, stop - start);
     const qsizetype cr = word.indexOf(u'\r');
     if (cr >= 0)
         word = word.first(cr + 1);
     return word.toString();
 }
 
-QString TypingEcho::wortLesen(QStringView text, qsizetype caret, QStringView selection)
+QString TypingEcho::wortLesen(QStringView text, qsizetype caret, QStringView selection, WordEnd end)
 {
     if (caret == m_letzteWortposition)
         return QString();
     m_letzteWortposition = caret;
     if (caret < 1)
         return QString();
-    const QString word = selection.isEmpty() ? wordAtCaret(text, caret) : selection.toString();
+    const QString word = selection.isEmpty() ? wordAtCaret(text, caret, end) : selection.toString();
     QString result = cleanEchoText(word);
     if (!result.isEmpty())
         m_getippteZeile += u' ' + result;
@@ -150,12 +152,12 @@ QStringList TypingEcho::keyPress(char16_t key, QStringView text, qsizetype caret
 {
     QStringList speak;
     if (key == u' ') {
-        const QString word = wortLesen(text, caret, selection);
+        const QString word = wortLesen(text, caret, selection, WordEnd::Caret);
         if (!word.isEmpty())
             speak.append(word);
     } else if (key == u'\r') {
         if (m_letzteTaste != u' ') {
-            const QString word = wortLesen(text, caret, selection);
+            const QString word = wortLesen(text, caret, selection, WordEnd::Caret);
             if (!word.isEmpty())
                 speak.append(word);
         }

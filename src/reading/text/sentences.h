@@ -51,10 +51,16 @@ Sentence findSentence(QStringView text, qsizetype caret);
 // Cleaning of echoed text: TAB, LF, CR and "*" become blanks; blanks at both ends are removed.
 QString cleanEchoText(QStringView text);
 
+// Where the word at the caret ends.
+enum class WordEnd {
+    NextBlank, // the whole word the caret stands in or after (a click)
+    Caret,     // a typed blank or Enter splits the text at the caret: the word just typed ends there
+};
+
 // The word at the caret as `Wort_lesen` takes it, before cleaning: from the character after the last
 // blank or CR before the caret (or from the first character) up to the next blank or the end of the
-// text, cut after its first CR. Empty for caret 0.
-QString wordAtCaret(QStringView text, qsizetype caret);
+// text, cut after its first CR; with WordEnd::Caret up to the caret. Empty for caret 0.
+QString wordAtCaret(QStringView text, qsizetype caret, WordEnd end = WordEnd::NextBlank);
 
 // Echo state of the field: `Getippte_Zeile`, `Letzte_Taste`, `Letzte_Wortposition`. Each call returns
 // the texts to speak, in order; the window speaks each through `Mann3` or `Frau3` (setting
@@ -65,12 +71,14 @@ public:
     // `Wort_lesen`: the cleaned word at the caret, or the cleaned selection when one exists; "" when
     // nothing is to be read (caret unchanged since the last call, caret 0, empty result). A word read is
     // appended to the typed line with a blank before it.
-    QString wortLesen(QStringView text, qsizetype caret, QStringView selection);
+    QString wortLesen(QStringView text, qsizetype caret, QStringView selection,
+                      WordEnd end = WordEnd::NextBlank);
 
     // KeyPress of the field, before the field receives the character (caret right after the word).
     // key is the typed character: u' ' for the blank, u'\r' for Enter (Return and the keypad's Enter).
-    // Blank: the word just typed. Enter: the last word of the line when the previous key was not a
-    // blank, then the typed line (which begins with a blank), which is then emptied.
+    // Blank: the word just typed, up to the caret. Enter: the last word of the line up to the caret when
+    // the previous key was not a blank, then the typed line (which begins with a blank), which is then
+    // emptied.
     QStringList keyPress(char16_t key, QStringView text, qsizetype caret, QStringView selection);
 
     // Click of the field. readingRuns: paragraph reading's timer on or `Dauerlesen_aktiv`; nothing is
