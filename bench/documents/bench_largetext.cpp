@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <QTimer>
 
 #include <algorithm>
@@ -39,7 +40,13 @@ int main(int argc, char **argv)
     QApplication::processEvents();
     w->filDatei->setPattern(QStringLiteral("*"));
     RichTextBox *field = w->txtAnzeige;
-    std::printf("field_font: %s\n", qPrintable(QFontInfo(field->document()->defaultFont()).family()));
+    // The family the imported text is drawn in: the format it carries (the field's own, e.g. "Times New
+    // Roman"), completed by the document's default font and resolved to an installed font.
+    auto shownFamily = [field] {
+        QTextCursor c(field->document());
+        c.movePosition(QTextCursor::NextCharacter); // the format of the first character
+        return QFontInfo(c.charFormat().font().resolve(field->document()->defaultFont())).family();
+    };
 
     EventGaps gaps;
     // Opens the file through the file list and paints the field; the gap runs on for a second after.
@@ -92,9 +99,12 @@ int main(int argc, char **argv)
     qint64 gap50 = 0;
     QList<double> endKey;
     double open50 = 0;
+    QString fieldFont;
     for (int i = 0; i < 3; ++i) {
         qint64 gap = 0;
         open50 = open(fifty, &gap);
+        if (i == 0)
+            fieldFont = shownFamily();
         gap50 = std::max(gap50, gap);
         field->setFocus();
         QElapsedTimer t;
@@ -117,6 +127,7 @@ int main(int argc, char **argv)
     field->setText(QString());
     QFile::remove(hundred);
 
+    std::printf("field_font: %s\n", qPrintable(fieldFont));
     std::printf("import_one_paragraph_800kb_ms: %.1f ms\n", median(one800));
     std::printf("import_one_paragraph_3200kb_ms: %.1f ms\n", median(one3200));
     std::printf("import_one_paragraph_growth: %.2f x\n", median(one3200) / median(one800));
