@@ -4,7 +4,7 @@ set -euo pipefail
 
 PACKAGES=(
   g++ cmake ninja-build make pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-svg-dev libqt6svg6
+  qt6-base-dev qt6-base-dev-tools qt6-base-private-dev qt6-multimedia-dev qt6-svg-dev libqt6svg6
   qt6-qpa-plugins libqt6multimedia6 qt6-translations-l10n
   libgl-dev libxkbcommon-dev libxcb1-dev
   breeze-icon-theme

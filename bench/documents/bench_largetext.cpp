@@ -3,7 +3,8 @@
 // of 800 KB and 3200 KB without a break opportunity, each up to the first paint; Ctrl+End right after
 // the 50 MB text opened; and the longest stretch without event handling from the start of an import
 // until a second after it, for the 50 MB text and for one paragraph of 48 MB with blanks; a page down
-// inside the long paragraph.
+// inside the long paragraph; keys typed in the middle of the 48 MB paragraph and of an ordinary
+// paragraph of the 50 MB text.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -68,6 +69,33 @@ int main(int argc, char **argv)
         return ms;
     };
 
+    // Letters and Backspaces typed in the middle of the text, each up to its paint; the longest stretch
+    // without event handling from the first key until a second after the last (the caret blinks).
+    auto typeInMiddle = [&](qint64 *gap) {
+        field->setFocus();
+        field->setSelStart(int(field->TextLength() / 2));
+        field->viewport()->repaint();
+        QList<double> keys;
+        gaps.start();
+        for (int i = 0; i < 12; ++i) {
+            const bool back = i % 4 == 3;
+            const Qt::Key key = back ? Qt::Key_Backspace : Qt::Key_X;
+            const QString text = back ? QString() : QStringLiteral("x");
+            QElapsedTimer t;
+            t.start();
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+            QApplication::sendEvent(field, &press);
+            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+            QApplication::sendEvent(field, &release);
+            field->viewport()->repaint();
+            keys << t.nsecsElapsed() / 1e6;
+            QApplication::processEvents();
+        }
+        waitFor([] { return false; }, 1000);
+        *gap = gaps.stop();
+        return median(keys);
+    };
+
     const QString x800 = data.filePath("x800.txt");
     writeFile(x800, QByteArray(800 * 1024, 'x'));
     const QString x3200 = data.filePath("x3200.txt");
@@ -92,6 +120,8 @@ int main(int argc, char **argv)
     writeFile(oneLine, QByteArray("wort ").repeated(10 * 1000 * 1000));
     qint64 gapOne = 0;
     const double openOne = open(oneLine, &gapOne);
+    qint64 gapTypingOne = 0;
+    const double keyOne = typeInMiddle(&gapTypingOne);
     QFile::remove(oneLine);
 
     const QString fifty = data.filePath("fuenfzig.txt");
@@ -117,6 +147,8 @@ int main(int argc, char **argv)
         endKey << t.nsecsElapsed() / 1e6;
     }
     const qsizetype chars50 = field->Text().size();
+    qint64 gapTyping50 = 0;
+    const double key50 = typeInMiddle(&gapTyping50);
     QFile::remove(fifty);
 
     const QString hundred = data.filePath("hundert.txt");
@@ -134,6 +166,10 @@ int main(int argc, char **argv)
     std::printf("scroll_one_paragraph_3200kb_ms: %.1f ms\n", median(scroll3200));
     std::printf("import_one_paragraph_48mb_to_first_paint_ms: %.1f ms\n", openOne);
     std::printf("import_one_paragraph_48mb_longest_event_gap_ms: %lld ms\n", (long long)gapOne);
+    std::printf("keystroke_huge_paragraph_ms: %.1f ms\n", keyOne);
+    std::printf("keystroke_ordinary_paragraph_ms: %.1f ms\n", key50);
+    std::printf("keystroke_huge_paragraph_longest_event_gap_ms: %lld ms\n", (long long)gapTypingOne);
+    std::printf("keystroke_ordinary_paragraph_longest_event_gap_ms: %lld ms\n", (long long)gapTyping50);
     std::printf("import_text_50mb_to_first_paint_ms: %.1f ms\n", open50);
     std::printf("import_text_50mb_chars: %lld chars\n", (long long)chars50);
     std::printf("large_text_end_key_ms: %.1f ms\n", median(endKey));

@@ -12,6 +12,8 @@
 #include <QTextDocumentFragment>
 #include <QTextLayout>
 
+#include <optional>
+
 #include "platform/fieldlayout.h"
 #include "platform/rtf/documentfile.h"
 #include "platform/segmentedparagraph.h"
@@ -39,6 +41,9 @@ RichTextBox::RichTextBox(QWidget *parent) : QTextEdit(parent)
             disconnect(child, SIGNAL(visibilityRequest(QRectF)), nullptr, nullptr);
             connect(child, SIGNAL(visibilityRequest(QRectF)), this, SLOT(showCaretArea(QRectF)));
             connect(child, SIGNAL(updateRequest(QRectF)), this, SLOT(caretAreaChanged()));
+            // Its caret blinks by timer events.
+            m_control = child;
+            child->installEventFilter(this);
         }
     }
 }
@@ -97,7 +102,22 @@ void RichTextBox::keyPressEvent(QKeyEvent *event)
         return;
     }
     m_lineX = -1;
+    const QTextCursor c = textCursor();
+    std::optional<SegmentedTextHidden> hidden;
+    if (SegmentedTextHidden::suits(event))
+        hidden.emplace(document(), std::initializer_list<int>{c.position(), c.anchor()});
     QTextEdit::keyPressEvent(event);
+}
+
+bool RichTextBox::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_control && event->type() == QEvent::Timer) {
+        // The caret blinks: Qt asks where it is.
+        const QTextCursor c = textCursor();
+        const SegmentedTextHidden hidden(document(), {c.position(), c.anchor()});
+        return watched->event(event);
+    }
+    return QTextEdit::eventFilter(watched, event);
 }
 
 void RichTextBox::connectDocument()
@@ -478,14 +498,29 @@ void RichTextBox::paintEvent(QPaintEvent *event)
 
 void RichTextBox::mousePressEvent(QMouseEvent *event)
 {
-    QTextEdit::mousePressEvent(event);
+    {
+        // A plain click places the caret by position (Shift extends a selection by words after a
+        // double click).
+        std::optional<SegmentedTextHidden> hidden;
+        if (event->modifiers() == Qt::NoModifier) {
+            const QTextCursor c = textCursor();
+            hidden.emplace(document(),
+                           std::initializer_list<int>{c.position(), c.anchor(), positionAt(event)});
+        }
+        QTextEdit::mousePressEvent(event);
+    }
     m_pressed = true;
     emit MouseDown(event->button(), event->modifiers(), event->position().toPoint());
 }
 
 void RichTextBox::mouseReleaseEvent(QMouseEvent *event)
 {
-    QTextEdit::mouseReleaseEvent(event);
+    {
+        const QTextCursor c = textCursor();
+        const SegmentedTextHidden hidden(document(), {c.position(), c.anchor()});
+        QTextEdit::mouseReleaseEvent(event);
+    }
+    m_wordDrag = false;
     if (m_pressed && event->button() == Qt::LeftButton)
         emit Click();
     m_pressed = false;
@@ -493,7 +528,15 @@ void RichTextBox::mouseReleaseEvent(QMouseEvent *event)
 
 void RichTextBox::mouseMoveEvent(QMouseEvent *event)
 {
-    QTextEdit::mouseMoveEvent(event);
+    {
+        std::optional<SegmentedTextHidden> hidden;
+        if ((event->buttons() & Qt::LeftButton) && !m_wordDrag) {
+            const QTextCursor c = textCursor();
+            hidden.emplace(document(),
+                           std::initializer_list<int>{c.position(), c.anchor(), positionAt(event)});
+        }
+        QTextEdit::mouseMoveEvent(event);
+    }
     emit MouseMove(event->buttons(), event->modifiers(), event->position().toPoint());
 }
 
@@ -522,8 +565,25 @@ void RichTextBox::scrollContentsBy(int dx, int dy)
 void RichTextBox::insertFromMimeData(const QMimeData *source)
 {
     // Only plain text is ever pasted into the field.
-    if (source && source->hasText())
-        textCursor().insertText(source->text());
+    if (source && source->hasText()) {
+        QTextCursor c = textCursor();
+        const SegmentedTextHidden hidden(document(), {c.position(), c.anchor()});
+        c.insertText(source->text());
+    }
+}
+
+void RichTextBox::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    m_wordDrag = true;
+    QTextEdit::mouseDoubleClickEvent(event);
+}
+
+int RichTextBox::positionAt(const QMouseEvent *event) const
+{
+    // From the layout: a cursor placed there would ask Qt's layout of the paragraph for its line.
+    const QPointF at =
+        event->position() + QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    return document()->documentLayout()->hitTest(at, Qt::FuzzyHit);
 }
 
 } // namespace vk

@@ -104,6 +104,8 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;
     void scrollContentsBy(int dx, int dy) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -114,11 +116,14 @@ private slots:
 
 private:
     void connectDocument();
+    int positionAt(const QMouseEvent *event) const; // document position under the mouse
 
     QPixmap m_caret;
     mutable QString m_text;
     mutable bool m_textValid = false;
+    QObject *m_control = nullptr; // Qt's text control inside the field
     bool m_pressed = false;
+    bool m_wordDrag = false; // the button went down twice: Qt selects by words
     bool m_anchoring = false;
     double m_lineX = -1;  // where Up and Down aim inside a segmented paragraph
     QRect m_segmentCaret; // last caret rectangle drawn in a segmented paragraph (document coordinates)

@@ -5,6 +5,8 @@
 #include <QScrollBar>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QtGui/private/qtextdocument_p.h>
+#include <QtGui/private/qtextengine_p.h>
 
 #include "platform/fieldlayout.h"
 
@@ -17,7 +19,79 @@ namespace
 constexpr int kSegment = 65536;
 // Segments of one paragraph that keep their lines.
 constexpr int kKeptSegments = 24;
+
+// Marks a paragraph whose text is hidden; the document deletes it with the paragraph (and its layout).
+struct HiddenMark : QTextBlockUserData {
+    explicit HiddenMark(bool *alive) : alive(alive) {}
+    ~HiddenMark() override { *alive = false; }
+    bool *alive;
+};
 } // namespace
+
+struct SegmentedTextHidden::Hidden {
+    QTextBlock block;
+    QTextEngine *engine = nullptr;
+    QTextEngine::LayoutData *analysis = nullptr; // Qt's analysis of the text, kept aside
+    std::unique_ptr<bool> alive;
+};
+
+SegmentedTextHidden::SegmentedTextHidden(QTextDocument *doc, std::initializer_list<int> positions)
+    : m_doc(doc), m_revision(doc->revision())
+{
+    // Within an edit block the revision does not tell whether the text changed.
+    if (QTextDocumentPrivate::get(doc)->isInEditBlock())
+        return;
+    for (const int pos : positions) {
+        QTextBlock block = doc->findBlock(pos);
+        // A paragraph already marked is hidden already; one with lines of Qt's own keeps its text.
+        if (!block.isValid() || !SegmentedParagraph::applies(block) || block.userData() ||
+            block.layout()->lineCount() > 0)
+            continue;
+        Hidden h;
+        h.block = block;
+        h.engine = block.layout()->engine();
+        h.analysis = h.engine->layoutData;
+        h.alive = std::make_unique<bool>(true);
+        h.engine->layoutData = nullptr;
+        h.engine->block = QTextBlock(); // the engine then reads its own (empty) text
+        block.setUserData(new HiddenMark(h.alive.get()));
+        m_hidden.push_back(std::move(h));
+    }
+}
+
+SegmentedTextHidden::~SegmentedTextHidden()
+{
+    const bool changed = m_doc->revision() != m_revision;
+    for (Hidden &h : m_hidden) {
+        if (!*h.alive) { // removed with its paragraph
+            delete h.analysis;
+            continue;
+        }
+        h.block.setUserData(nullptr);
+        h.engine->invalidate(); // what Qt made of no text
+        h.engine->block = h.block;
+        h.engine->layoutData = h.analysis;
+        if (changed)
+            h.engine->invalidate(); // an analysis of the text before the change
+    }
+}
+
+bool SegmentedTextHidden::suits(const QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo) ||
+        event->matches(QKeySequence::Cut) || event->matches(QKeySequence::Paste))
+        return true;
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    const int key = event->key();
+    if (key == Qt::Key_Backspace || key == Qt::Key_Return || key == Qt::Key_Enter)
+        return mods == Qt::NoModifier;
+    // Text, as Qt takes it: not with Ctrl alone (AltGr, which is Ctrl+Alt, types).
+    const QString text = event->text();
+    if (text.isEmpty() || mods == Qt::ControlModifier)
+        return false;
+    const QChar c = text.at(0);
+    return c.isPrint() || c == u'\t' || (c.isHighSurrogate() && text.size() > 1);
+}
 
 void SegmentedParagraph::update(const QTextBlock &block)
 {
@@ -267,6 +341,7 @@ bool segmentedParagraphKey(QTextEdit *field, QKeyEvent *event, double *lineX)
     const int last = doc->characterCount() - 1;
     const auto moveCaret = [field, last](int to, bool select) {
         QTextCursor moved = field->textCursor();
+        const SegmentedTextHidden hidden(field->document(), {moved.position(), moved.anchor(), to});
         moved.setPosition(qBound(0, to, last), select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
         field->setTextCursor(moved);
     };
@@ -382,6 +457,7 @@ bool segmentedParagraphKey(QTextEdit *field, QKeyEvent *event, double *lineX)
     if (event->matches(QKeySequence::Delete) && !c.hasSelection() && !field->isReadOnly()) {
         if (pos >= last)
             return true;
+        const SegmentedTextHidden hidden(field->document(), {pos});
         c.setPosition(nextChar(pos), QTextCursor::KeepAnchor);
         c.removeSelectedText();
         field->setTextCursor(c);

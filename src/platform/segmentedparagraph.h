@@ -11,11 +11,13 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
 class QKeyEvent;
 class QPainter;
+class QTextDocument;
 class QTextEdit;
 
 namespace vk
@@ -74,6 +76,30 @@ private:
     const FieldLayout *m_layout;
     int m_length = -1; // of the paragraph the segments were cut for
     std::vector<Segment> m_list;
+};
+
+// While it lives, Qt's own layouts of the segmented paragraphs at the given document positions hold no
+// text. Qt's cursor code asks a paragraph's own layout for the caret's line after every edit, caret move
+// and blink, and analyses the whole paragraph's text for that: half a second for 48 MB, again after each
+// change. The field places the caret and the lines of such a paragraph from its segments, so the steps
+// that need positions only (typing, Backspace, Delete, undo, caret moves, clicks, the caret's blinking)
+// run with the text hidden; what moves by words or lines through Qt's cursor must not.
+class SegmentedTextHidden
+{
+public:
+    SegmentedTextHidden(QTextDocument *doc, std::initializer_list<int> positions);
+    ~SegmentedTextHidden();
+    SegmentedTextHidden(const SegmentedTextHidden &) = delete;
+    SegmentedTextHidden &operator=(const SegmentedTextHidden &) = delete;
+
+    // Whether Qt handles the key by positions only (text, Backspace, Return, undo, cut and paste).
+    static bool suits(const QKeyEvent *event);
+
+private:
+    struct Hidden;
+    QTextDocument *m_doc;
+    int m_revision;
+    std::vector<Hidden> m_hidden;
 };
 
 // The keys that move by characters, words, lines and pages, and Delete, inside a segmented paragraph,

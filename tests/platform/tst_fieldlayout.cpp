@@ -28,6 +28,7 @@ private slots:
     void hugeParagraphMovesAsAnOrdinaryOne();
     void typingInsideAHugeParagraph();
     void hugeParagraphLoadedFromAFile();
+    void qtsCursorSeesTheTypedText();
 };
 
 namespace
@@ -433,7 +434,6 @@ void TestFieldLayout::typingInsideAHugeParagraph()
     QCOMPARE(box.document()->findBlockByNumber(1).layout()->lineCount(), 0);
 }
 
-QTEST_MAIN(TestFieldLayout)
 void TestFieldLayout::hugeParagraphLoadedFromAFile()
 {
     // A kept text with one huge paragraph, loaded as the start does: the field asks for the caret while
@@ -457,4 +457,42 @@ void TestFieldLayout::hugeParagraphLoadedFromAFile()
     QVERIFY(box.viewport()->rect().contains(box.caretRect().center()));
 }
 
+void TestFieldLayout::qtsCursorSeesTheTypedText()
+{
+    // Typing in a huge paragraph keeps its text from Qt's cursor code; what Qt does by words afterwards
+    // (Ctrl+Backspace) sees the text as typed. A split by Return into two huge paragraphs, joined
+    // again by Backspace, gives back the text and the caret.
+    RichTextBox box;
+    prepare(box, 20);
+    QString text = QStringLiteral("wort ").repeated(460000);
+    box.setText(text);
+    box.setFocus();
+    const int mid = 1150000; // after a blank
+    box.setSelStart(mid);
+    QTest::keyClicks(&box, QStringLiteral("ab cd"));
+    QTest::keyClick(&box, Qt::Key_Backspace, Qt::ControlModifier);
+    text.insert(mid, QStringLiteral("ab "));
+    QCOMPARE(box.Text(), text);
+    QCOMPARE(box.SelStart(), mid + 3);
+
+    QTest::keyClick(&box, Qt::Key_Return);
+    QCOMPARE(box.document()->blockCount(), 2);
+    QVERIFY(FieldLayout::isSegmented(box.document()->lastBlock()));
+    QCOMPARE(box.Text(), QString(text).insert(mid + 3, QStringLiteral("\r\n")));
+    QCOMPARE(box.SelStart(), mid + 5);
+    QCOMPARE(box.GetLineFromChar(mid + 5), box.GetLineFromChar(mid + 2) + 1);
+    QTest::keyClick(&box, Qt::Key_Backspace);
+    QCOMPARE(box.Text(), text);
+    QCOMPARE(box.SelStart(), mid + 3);
+    box.viewport()->repaint();
+    QCOMPARE(box.cursorForPosition(box.caretRect().center()).position(), mid + 3);
+    // Typing keeps the line count of the paragraph as it is now.
+    const int line = box.GetLineFromChar(mid + 3);
+    QTest::keyClicks(&box, QStringLiteral("xy"));
+    QTest::keyClick(&box, Qt::Key_Backspace);
+    QCOMPARE(box.GetLineFromChar(mid + 4), line);
+    QCOMPARE(box.Text(), QString(text).insert(mid + 3, QLatin1Char('x')));
+}
+
+QTEST_MAIN(TestFieldLayout)
 #include "tst_fieldlayout.moc"
