@@ -324,12 +324,15 @@ void Timer5_Timer(frmLesen *w)
 {
     RichTextBox *field = w->txtAnzeige;
     bool ok = false;
-    if (option("16", QStringLiteral("1")).trimmed().toInt(&ok) == 1 && ok &&
+    // Typing that began before this tick goes on where it is: loading the kept text again would drop
+    // it, and the stored caret would put the next words in front of it.
+    const bool typing = w->fieldTyped();
+    if (!typing && option("16", QStringLiteral("1")).trimmed().toInt(&ok) == 1 && ok &&
         !keptTextStillLoaded(field, keptTextPath()))
         field->LoadFile(keptTextPath(), RichTextBox::rtfRTF);
     g_keptTextLoad = {};
     const int pos = option("14", QStringLiteral("0")).trimmed().toInt(&ok);
-    if (ok && pos >= 0)
+    if (!typing && ok && pos >= 0)
         field->setSelStart(qMin(pos, int(field->Text().size())));
     field->setFocus();
     w->Cursor_Peedy();

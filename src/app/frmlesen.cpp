@@ -437,6 +437,8 @@ bool frmLesen::eventFilter(QObject *watched, QEvent *event)
                static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
         // The menu bar takes this Esc to let go of the keyboard; it stops speech all the same.
         ALLES_STOP();
+    } else if (t == QEvent::KeyPress && watched == txtAnzeige) {
+        m_fieldTyped = true;
     } else if (t == QEvent::KeyRelease && watched == txtAnzeige) {
         Zeilennummer();
     } else if (t == QEvent::Paint && watched == centralWidget()) {

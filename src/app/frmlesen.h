@@ -68,6 +68,8 @@ public:
     void Speichern_der_Einstellungen();
     void Fontset_aufrufen();
     void Timer5_Timer();
+    // A key has been pressed in the text field since the window loaded: the user is at work there.
+    bool fieldTyped() const { return m_fieldTyped; }
 
     // Speaking procedures, speaker and stopping (reading/sprechen.cpp).
     void Mann();
@@ -239,6 +241,7 @@ private:
     bool m_unloaded = false;
     bool m_exitCommand = false; // an exit command has stopped everything and queued its goodbye
     bool m_loadFailed = false;
+    bool m_fieldTyped = false;
 };
 
 } // namespace vk

@@ -40,6 +40,8 @@ private slots:
     void restoreLoadsOnlyWhatChanged_data();
     void restoreLoadsOnlyWhatChanged();
     void restoredKeptTextKeepsItsFont();
+    void typingBeforeRestoreKeepsItsPlace_data();
+    void typingBeforeRestoreKeepsItsPlace();
     void unwritableNameIsReported();
     void corruptKeptTextStartsEmpty();
     void fontDialogCancel();
@@ -380,6 +382,45 @@ void TestFensterEinstellungen::restoreLoadsOnlyWhatChanged()
     w->Timer5_Timer();
     QCOMPARE(w->txtAnzeige->Text(), shown);
     QCOMPARE(w->txtAnzeige->document()->revision() != revision, loadedAgain);
+}
+
+void TestFensterEinstellungen::typingBeforeRestoreKeepsItsPlace_data()
+{
+    QTest::addColumn<QString>("kept");   // the kept text; none on a first start
+    QTest::addColumn<QString>("before"); // typed before the restore
+    QTest::addColumn<QString>("after");  // typed after it
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("caret");
+    QTest::newRow("first start") << QString() << "Der erste"
+                                 << " Absatz."
+                                 << "Der erste Absatz." << 17;
+    QTest::newRow("kept text") << "Alter Text"
+                               << "Neu:"
+                               << " "
+                               << "Neu: Alter Text" << 5;
+}
+
+void TestFensterEinstellungen::typingBeforeRestoreKeepsItsPlace()
+{
+    // Typing that starts before the restore a second after the start goes on where it is: neither the
+    // kept text loaded again nor the stored caret tear it apart.
+    QFETCH(QString, kept);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(QString, text);
+    QFETCH(int, caret);
+    if (!kept.isEmpty())
+        writeKeptText(keptTextPath(), kept);
+    SaveSetting(kOptions, "14", "0");
+    frmLesen *w = open();
+    w->Timer5.stop();
+    RichTextBox *field = w->txtAnzeige;
+    field->setFocus();
+    QTest::keyClicks(field, before);
+    w->Timer5_Timer();
+    QTest::keyClicks(field, after);
+    QCOMPARE(field->Text(), text);
+    QCOMPARE(field->SelStart(), caret);
 }
 
 void TestFensterEinstellungen::restoredKeptTextKeepsItsFont()
