@@ -1,8 +1,9 @@
 #include <QtTest>
 
+#include <QFile>
 #include <QScrollBar>
-#include <QTextBlock>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextLayout>
 
 #include "platform/fieldlayout.h"
@@ -29,6 +30,7 @@ private slots:
     void typingInsideAHugeParagraph();
     void hugeParagraphLoadedFromAFile();
     void qtsCursorSeesTheTypedText();
+    void hugeParagraphFromRtfIsHitAtItsCaret();
 };
 
 namespace
@@ -492,6 +494,44 @@ void TestFieldLayout::qtsCursorSeesTheTypedText()
     QTest::keyClick(&box, Qt::Key_Backspace);
     QCOMPARE(box.GetLineFromChar(mid + 4), line);
     QCOMPARE(box.Text(), QString(text).insert(mid + 3, QLatin1Char('x')));
+}
+
+void TestFieldLayout::hugeParagraphFromRtfIsHitAtItsCaret()
+{
+    // A huge paragraph with the fonts and paragraph formats of an RTF file (its lines are not as high as
+    // the field's font would make them): a click on the caret finds the caret's position, around the
+    // cuts between segments and at the end.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("absatz.rtf"));
+    const QByteArray words = QByteArray("Der Satz ist etwas l\\'e4nger, damit er umbricht. ").repeated(30000);
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}}\\pard\\f0\\fs24 Titel\\par\n"
+                "\\pard\\fi720\\li360\\sb240\\qj " +
+                words + "\\par\n}");
+    }
+    RichTextBox box;
+    prepare(box, 20);
+    box.setFocus();
+    QVERIFY(box.LoadFile(path, RichTextBox::rtfRTF));
+    const QTextBlock huge = box.document()->findBlockByNumber(1);
+    QVERIFY(FieldLayout::isSegmented(huge));
+    const int length = huge.length() - 1;
+    QList<int> probes{0, 1, 400001, length - 1, length};
+    for (int cut = 65536; cut < length; cut += 5 * 65536) {
+        for (int d = -40; d < 40; d += 9)
+            probes << cut + d;
+    }
+    for (const int in : std::as_const(probes)) {
+        const int pos = huge.position() + in;
+        box.setSelStart(box.toCrLfPos(pos));
+        box.viewport()->repaint();
+        const QRect r = box.caretRect();
+        QVERIFY2(box.viewport()->rect().contains(r.center()), qPrintable(QString::number(in)));
+        QCOMPARE(box.cursorForPosition(r.center()).position(), pos);
+        QCOMPARE(clickAt(box, r.center()), pos);
+    }
 }
 
 QTEST_MAIN(TestFieldLayout)
