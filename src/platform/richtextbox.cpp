@@ -105,7 +105,8 @@ void RichTextBox::keyPressEvent(QKeyEvent *event)
     const QTextCursor c = textCursor();
     std::optional<SegmentedTextHidden> hidden;
     if (SegmentedTextHidden::suits(event))
-        hidden.emplace(document(), std::initializer_list<int>{c.position(), c.anchor()});
+        hidden.emplace(document(), std::initializer_list<int>{c.position(), c.anchor(), 0,
+                                                              document()->characterCount() - 1});
     QTextEdit::keyPressEvent(event);
 }
 

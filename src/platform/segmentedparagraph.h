@@ -92,7 +92,8 @@ public:
     SegmentedTextHidden(const SegmentedTextHidden &) = delete;
     SegmentedTextHidden &operator=(const SegmentedTextHidden &) = delete;
 
-    // Whether Qt handles the key by positions only (text, Backspace, Return, undo, cut and paste).
+    // Whether Qt handles the key by positions only (text, Backspace, Return, undo, cut and paste, the
+    // start and end of the text).
     static bool suits(const QKeyEvent *event);
 
 private:

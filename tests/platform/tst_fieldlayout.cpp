@@ -476,6 +476,12 @@ void TestFieldLayout::qtsCursorSeesTheTypedText()
     text.insert(mid, QStringLiteral("ab "));
     QCOMPARE(box.Text(), text);
     QCOMPARE(box.SelStart(), mid + 3);
+    QTest::keyClick(&box, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(box.SelLength(), text.size() - mid - 3);
+    QTest::keyClick(&box, Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(box.SelStart(), 0);
+    QCOMPARE(box.SelLength(), 0);
+    box.setSelStart(mid + 3);
 
     QTest::keyClick(&box, Qt::Key_Return);
     QCOMPARE(box.document()->blockCount(), 2);
