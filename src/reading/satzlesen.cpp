@@ -69,6 +69,12 @@ void Satzlesen::install()
                 txtAnzeige_MouseDown(button);
             });
     connect(f, &RichTextBox::Click, this, &Satzlesen::txtAnzeige_Click);
+    // The word read last is not read again while the caret stays where it was read. A caret that
+    // has left that place may come back with another word there (a typo put right): it reads again.
+    connect(f, &RichTextBox::SelChange, this, [this] {
+        if (Letzte_Wortposition > 0 && w->txtAnzeige->SelStart() != Letzte_Wortposition)
+            Letzte_Wortposition = -1;
+    });
     f->installEventFilter(this);
     f->viewport()->installEventFilter(this);
     w->picAnzeige->installEventFilter(this);

@@ -177,7 +177,7 @@ void TestSatzlesen::stopEndsContinuousReading()
 
 void TestSatzlesen::typingEcho_data()
 {
-    QTest::addColumn<QString>("typed"); // "\n" is Enter
+    QTest::addColumn<QString>("typed"); // "\n" is Enter, "\b" Backspace
     QTest::addColumn<QString>("after"); // text standing right after the caret before typing starts
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("word, blank, word, Enter") << "Hallo Welt\n"
@@ -194,6 +194,9 @@ void TestSatzlesen::typingEcho_data()
     QTest::newRow("typed in front of a word")
         << "Der erste Absatz.\nDer zweite Absatz."
         << "Der" << QStringList({"Der", "erste", "Absatz.", " Der erste Absatz.", "Der", "zweite"});
+    QTest::newRow("a corrected word is read again")
+        << "Hallx \b\bo Welt\n"
+        << QString() << QStringList({"Hallx", "Hallo", "Welt", " Hallx Hallo Welt"});
     QTest::newRow("blank inside a word reads its first part")
         << "Hal Welt\n"
         << "lo\nZweite Zeile" << QStringList({"Hal", "Welt", " Hal Welt"});
@@ -212,16 +215,23 @@ void TestSatzlesen::typingEcho()
     Spoken spoken;
     spoken.watch(w->peedy);
     // Key after key without waiting, as fast typing delivers them.
+    QString shown; // what the field holds then
     for (const QChar c : typed) {
+        if (c == u'\b')
+            shown.chop(1);
+        else
+            shown += c;
         if (c == u'\n')
             QTest::keyClick(f, Qt::Key_Return);
+        else if (c == u'\b')
+            QTest::keyClick(f, Qt::Key_Backspace);
         else if (c == u' ')
             QTest::keyClick(f, Qt::Key_Space, Qt::NoModifier);
         else
             QTest::keyClicks(f, QString(c));
     }
     // The field received every key.
-    QCOMPARE(f->Text(), QString(typed).replace(u'\n', QStringLiteral("\r\n")) + afterCrLf);
+    QCOMPARE(f->Text(), shown.replace(u'\n', QStringLiteral("\r\n")) + afterCrLf);
     QTRY_COMPARE_WITH_TIMEOUT(spoken.texts.size(), expected.size(), 20000);
     QTRY_COMPARE_WITH_TIMEOUT(w->peedy->pendingRequests(), 0, 20000);
     QCOMPARE(spoken.texts, expected);
