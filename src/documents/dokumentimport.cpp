@@ -11,6 +11,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QThread>
+#include <utility>
 
 #include "app/frmlesen.h"
 #include "app/globals.h"
@@ -140,6 +141,14 @@ void Dokumentimport::clearFailure()
 
 void Dokumentimport::setFieldText(const QString &text)
 {
+    fillField([&text](const RichTextBox::TextSetup &setup, QThread *gui) {
+        return RichTextBox::prepareText(text, setup, gui);
+    });
+}
+
+void Dokumentimport::fillField(
+    const std::function<RichTextBox::PreparedText(const RichTextBox::TextSetup &, QThread *)> &prepare)
+{
     // The field takes the dialog's font first, while it is empty, so a large text needs no second pass.
     Dialog_zu_Schrift(w->CMDialog, *w->txtAnzeige);
     // Loaded as a new document (no undo history, caret at the start), built in another thread while
@@ -151,13 +160,13 @@ void Dokumentimport::setFieldText(const QString &text)
     const RichTextBox::TextSetup setup = field->textSetup();
     QThread *gui = QThread::currentThread();
     QEventLoop loop;
-    QThread *thread = QThread::create([&] { prepared = RichTextBox::prepareText(text, setup, gui); });
+    QThread *thread = QThread::create([&] { prepared = prepare(setup, gui); });
     QObject::connect(thread, &QThread::finished, &loop, &QEventLoop::quit);
     thread->start();
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     thread->wait();
     delete thread;
-    if (!alive)
+    if (!alive || !prepared.document)
         return;
     field->showPreparedText(std::move(prepared));
     m_fontApplied = true;
@@ -296,13 +305,24 @@ bool Dokumentimport::importText(const QString &path, DocType type, bool disableL
         w->filDatei->setEnabled(false);
     clearFailure();
     DocumentText read;
-    runWhileEventsFlow([&read, path, type] { read = readDocumentText(path, type); });
-    if (!alive)
-        return false;
+    if (type == DocType::Text) {
+        // A plain text is read, decoded and put into the document on the same worker, in one go.
+        fillField([&read, &path](const RichTextBox::TextSetup &setup, QThread *gui) {
+            read = readDocumentText(path, DocType::Text);
+            const QByteArray bytes = std::exchange(read.bytes, {});
+            return read.ok ? RichTextBox::prepareTextFile(bytes, setup, gui) : RichTextBox::PreparedText{};
+        });
+        if (!alive)
+            return false;
+    } else {
+        runWhileEventsFlow([&read, path, type] { read = readDocumentText(path, type); });
+        if (!alive)
+            return false;
+        if (read.ok)
+            setFieldText(read.text);
+    }
     if (!read.ok)
         remember(read.opened ? Failure::Other : Failure::NotOpen, read.error);
-    else
-        setFieldText(read.text);
     return true;
 }
 

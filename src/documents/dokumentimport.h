@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "documents/rules/documentrules.h"
+#include "platform/richtextbox.h"
 
 namespace vk
 {
@@ -60,6 +61,9 @@ private:
     // The field's text (line breaks CR LF, or LF as the document reader gives them), in the common
     // dialog's font.
     void setFieldText(const QString &text);
+    // Shows what `prepare` builds on a worker thread (nothing when it builds no document).
+    void fillField(
+        const std::function<RichTextBox::PreparedText(const RichTextBox::TextSetup &, QThread *)> &prepare);
     // Forgets the last import's failure and temporary file.
     void startImport();
     // Stops reading and empties the field for the next document.

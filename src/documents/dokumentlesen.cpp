@@ -7,6 +7,7 @@
 #include <QThread>
 
 #include "documents/convert/detager.h"
+#include "platform/fileread.h"
 #include "platform/richtextbox.h"
 #include "platform/rtf/documentfile.h"
 #include "platform/rtf/rtfreader.h"
@@ -56,7 +57,7 @@ DocumentText readDocumentText(const QString &path, DocType type)
     if (!file.open(QIODevice::ReadOnly))
         return failed(QStringLiteral("Die Datei kann nicht geöffnet werden (%1).").arg(file.errorString()), false);
     // Read in one piece, but never more than the limit, whatever the file claims.
-    const QByteArray data = file.read(kMaxDocumentBytes + 1);
+    QByteArray data = readWholeFile(file, kMaxDocumentBytes);
     if (file.error() != QFileDevice::NoError)
         return failed(QStringLiteral("Die Datei kann nicht gelesen werden (%1).").arg(file.errorString()), true);
     if (data.size() > kMaxDocumentBytes)
@@ -66,7 +67,7 @@ DocumentText readDocumentText(const QString &path, DocType type)
     r.opened = true;
     switch (type) {
     case DocType::Text:
-        r.text = decodeTextFile(data); // line ends already LF
+        r.bytes = std::move(data);
         break;
     case DocType::Rtf: {
         QTextDocument doc;

@@ -2,6 +2,7 @@
 // Reading a document's text from a file, away from the window: plain text, RTF (its text only) and
 // HTML (scripts and styles dropped, then the HTML converter). Safe to run on a worker thread.
 
+#include <QByteArray>
 #include <QString>
 #include <functional>
 
@@ -14,6 +15,7 @@ struct DocumentText {
     bool ok = false;
     bool opened = false; // false: the file could not be opened or is not a readable regular file
     QString text;        // the field's text as the field holds it: paragraphs end in LF
+    QByteArray bytes;    // a plain text: the file's bytes, decoded while the field is filled (text stays empty)
     QString error;       // German description of the failure
 };
 

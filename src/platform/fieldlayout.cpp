@@ -9,6 +9,8 @@
 #include <QTextLayout>
 #include <QtMath>
 
+#include <private/qtextdocument_p.h>
+
 #include <algorithm>
 
 namespace vk
@@ -55,7 +57,11 @@ qsizetype nextBreak(const QString &text, qsizetype from)
 // A layout whose lines hold the whole paragraph (and not an older text of it).
 bool laidOutWhole(const QTextBlock &block)
 {
-    const QTextLayout *tl = block.layout();
+    // QTextBlock::layout() would make a layout for every paragraph asked: thousands of them, for nothing.
+    QTextBlock b = block;
+    const QTextLayout *tl = QTextDocumentPrivate::get(b)->blockMap().fragment(b.fragmentIndex())->layout;
+    if (!tl)
+        return false;
     const int n = tl->lineCount();
     if (n == 0)
         return false;
@@ -191,6 +197,12 @@ void FieldLayout::documentChanged(int from, int charsRemoved, int charsAdded)
         const LayoutKey key{pageWidth(), doc->documentMargin(), doc->defaultFont(),
                             doc->defaultTextOption().wrapMode()};
         keepLaidOut = charsRemoved == 0 && blocks == oldBlocks && key == m_key;
+        // The editor repeats the call for nothing new (the same page size, a new viewport): then every
+        // paragraph keeps its height as it is.
+        if (keepLaidOut && doc->revision() == m_wholeRevision) {
+            emit update(QRectF(0., 0., 1000000000., 1000000000.));
+            return;
+        }
         m_key = key;
         if (!keepLaidOut) {
             updateMetrics();
@@ -249,6 +261,7 @@ void FieldLayout::documentChanged(int from, int charsRemoved, int charsAdded)
         for (int i = 0; i < newRegion && b.isValid(); ++i, b = b.next())
             layoutBlock(b);
     }
+    m_wholeRevision = whole ? doc->revision() : -1;
     sizeMayHaveChanged();
     emit update(QRectF(0., whole ? 0. : blockY(first), 1000000000., 1000000000.));
 }

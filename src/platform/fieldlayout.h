@@ -100,6 +100,7 @@ private:
         bool operator==(const LayoutKey &) const = default;
     };
     LayoutKey m_key;
+    int m_wholeRevision = -1; // the document's revision at the last pass over every paragraph
     mutable std::vector<double> m_height; // per block, laid out or estimated
     mutable std::vector<int> m_lines;     // displayed lines per block
     mutable std::vector<double> m_chunkHeight;

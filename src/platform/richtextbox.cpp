@@ -14,6 +14,7 @@
 
 #include <optional>
 
+#include "platform/documentfill.h"
 #include "platform/fieldlayout.h"
 #include "platform/rtf/documentfile.h"
 #include "platform/segmentedparagraph.h"
@@ -245,28 +246,35 @@ RichTextBox::TextSetup RichTextBox::textSetup() const
 RichTextBox::PreparedText RichTextBox::prepareText(const QString &text, const TextSetup &setup,
                                                    QThread *owner)
 {
+    return prepare(setup, owner, [&](QTextDocument *doc) { return fillDocument(doc, text, setup.format); });
+}
+
+RichTextBox::PreparedText RichTextBox::prepareTextFile(const QByteArray &bytes, const TextSetup &setup,
+                                                       QThread *owner)
+{
+    return prepare(setup, owner,
+                   [&](QTextDocument *doc) { return fillDocumentFromFile(doc, bytes, setup.format); });
+}
+
+RichTextBox::PreparedText RichTextBox::prepare(const TextSetup &setup, QThread *owner,
+                                               const std::function<QString(QTextDocument *)> &fill)
+{
     // A document without a layout (or with a field layout not measured yet) touches no font: it can be
     // filled in any thread.
     auto doc = std::make_unique<QTextDocument>();
     doc->setUndoRedoEnabled(false);
     doc->setDefaultFont(setup.font);
     doc->setDocumentMargin(setup.margin);
-    const QString plain = fromCrLf(text);
-    QTextCursor c(doc.get());
-    c.beginEditBlock();
-    c.insertText(plain, setup.format);
-    c.select(QTextCursor::Document);
-    c.setCharFormat(setup.format);
+    // The document's paragraphs are the text's line breaks, so its Text() comes with it.
+    QString text = fill(doc.get());
     // The format typed at the start, as after setPlainText.
-    c.setPosition(0);
+    QTextCursor c(doc.get());
     c.setBlockCharFormat(setup.format);
-    c.endEditBlock();
     doc->setUndoRedoEnabled(true);
     doc->setModified(false);
     doc->setDocumentLayout(new FieldLayout(doc.get(), false));
     doc->moveToThread(owner);
-    // The document's paragraphs are the plain text's line breaks, so its Text() is known already.
-    return {std::move(doc), toCrLf(plain)};
+    return {std::move(doc), std::move(text)};
 }
 
 void RichTextBox::showPreparedText(PreparedText prepared)

@@ -8,6 +8,7 @@
 #include <QTextCharFormat>
 #include <QTextEdit>
 
+#include <functional>
 #include <memory>
 
 namespace vk
@@ -39,6 +40,8 @@ public:
     };
     TextSetup textSetup() const;
     static PreparedText prepareText(const QString &text, const TextSetup &setup, QThread *owner);
+    // The same from the bytes of a plain-text file, decoded as decodeTextFile decodes them.
+    static PreparedText prepareTextFile(const QByteArray &bytes, const TextSetup &setup, QThread *owner);
     void showPreparedText(PreparedText prepared);
 
     // Selection and caret, in CR LF positions.
@@ -115,6 +118,8 @@ private slots:
     void caretAreaChanged();
 
 private:
+    static PreparedText prepare(const TextSetup &setup, QThread *owner,
+                                const std::function<QString(QTextDocument *)> &fill);
     void connectDocument();
     int positionAt(const QMouseEvent *event) const; // document position under the mouse
 

@@ -82,6 +82,11 @@ QString decodeCodePage(const QByteArray &data, int codePage)
     return out;
 }
 
+bool isUtf16Text(QByteArrayView data)
+{
+    return data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF") || utf16WithoutMark(data).has_value();
+}
+
 QString decodeTextFile(const QByteArray &data)
 {
     if (data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF")) {

@@ -26,6 +26,9 @@ bool saveDocumentFile(const QTextDocument *doc, const QString &path, DocFileMode
 // CR) become LF.
 QString decodeTextFile(const QByteArray &data);
 
+// Whether decodeTextFile reads these bytes as UTF-16 (by a byte-order mark or by their NULs).
+bool isUtf16Text(QByteArrayView data);
+
 // Decodes bytes in a single-byte Windows code page (1250..1254, 1257) or Mac Roman (10000); unknown code
 // pages are read as Windows-1252.
 QString decodeCodePage(const QByteArray &data, int codePage);

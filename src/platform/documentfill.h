@@ -1,0 +1,28 @@
+#pragma once
+// Filling a new document with a text of up to hundreds of MB. The text is cut into pieces of about a
+// megabyte at line ends; several threads decode the pieces and bring their line ends into the document's
+// form while the calling thread puts the finished pieces into the document in order. The field's own text
+// (paragraphs ending in CR LF) is assembled from the same pieces on the side, so nothing walks the whole
+// text twice on one thread.
+
+#include <QByteArray>
+#include <QString>
+#include <QTextCharFormat>
+
+class QTextDocument;
+
+namespace vk
+{
+
+// `doc` must be new and empty, with its undo history off and no layout yet (so it touches no font and
+// can be filled in any thread). Every character gets `format`. CR LF, a lone CR, LF, the paragraph
+// separator U+2029 and Qt's frame marks U+FDD0/U+FDD1 end a paragraph. Returns the text as the field
+// reports it: paragraphs end in CR LF, a line separator U+2028 is a vertical tab, a non-breaking space a
+// blank.
+QString fillDocument(QTextDocument *doc, const QString &text, const QTextCharFormat &format);
+
+// The same for the bytes of a plain-text file, decoded as decodeTextFile decodes them (UTF-16 by mark or
+// by its NULs, UTF-8 with or without mark, else Windows-1252).
+QString fillDocumentFromFile(QTextDocument *doc, const QByteArray &bytes, const QTextCharFormat &format);
+
+} // namespace vk

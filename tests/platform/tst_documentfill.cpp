@@ -1,0 +1,178 @@
+#include <QtTest>
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include "platform/documentfill.h"
+#include "platform/rtf/documentfile.h"
+
+using namespace vk;
+
+// A large text is cut into pieces that are decoded on several threads and put into the document in
+// order. Whatever falls on a cut (a character of two UTF-16 units or several UTF-8 bytes, CR LF, a mark
+// that starts a piece) must come out as the whole text decoded in one go would.
+class TestDocumentFill : public QObject
+{
+    Q_OBJECT
+private slots:
+    void textIsFilledAsOneInsert_data();
+    void textIsFilledAsOneInsert();
+    void fileBytesAreDecodedAsAWhole_data();
+    void fileBytesAreDecodedAsAWhole();
+};
+
+namespace
+{
+
+QTextCharFormat fieldFormat()
+{
+    QTextCharFormat f;
+    f.setFontFamilies({QStringLiteral("Times New Roman")});
+    f.setFontPointSize(14);
+    f.setForeground(Qt::darkBlue);
+    return f;
+}
+
+// The document's form, the slow way: every paragraph end one LF.
+QString lfForm(QString s)
+{
+    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    s.replace(u'\r', u'\n');
+    for (const char16_t c : {char16_t(0x2029), char16_t(0xFDD0), char16_t(0xFDD1)})
+        s.replace(QChar(c), u'\n');
+    return s;
+}
+
+// The field's text, the slow way.
+QString crLfForm(QString lf)
+{
+    lf.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    lf.replace(QChar(0x2028), QChar(0x0B));
+    lf.replace(QChar(0x00A0), u' ');
+    return lf;
+}
+
+// Fills a new document as the field does and checks it against `expected` (any line ends).
+void checkFilled(const std::function<QString(QTextDocument *)> &fill, const QString &expected)
+{
+    QTextDocument doc;
+    doc.setUndoRedoEnabled(false);
+    const QString text = fill(&doc);
+    const QString lf = lfForm(expected);
+    QCOMPARE(doc.blockCount(), int(lf.count(u'\n')) + 1);
+    QString raw = lf;
+    raw.replace(u'\n', QChar(0x2029));
+    QVERIFY2(doc.toRawText() == raw, "the document holds another text");
+    QVERIFY2(text == crLfForm(lf), "the field's text differs from the document's");
+    // Every character in the field's format, with the paragraphs Qt's own insert makes.
+    const QTextCharFormat format = fieldFormat();
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        // (The first paragraph's own format is the document's, which the field sets itself.)
+        if (b != doc.begin())
+            QCOMPARE(b.charFormat().foreground(), format.foreground());
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            QCOMPARE(it.fragment().charFormat().fontPointSize(), 14.0);
+            QCOMPARE(it.fragment().charFormat().foreground(), format.foreground());
+        }
+    }
+    QTextDocument reference;
+    QTextCursor(&reference).insertText(lf, format);
+    QCOMPARE(doc.blockCount(), reference.blockCount());
+    QCOMPARE(doc.characterCount(), reference.characterCount());
+}
+
+// Lines of varied length and line ends, with umlauts, a character beyond the BMP and marks Qt treats
+// as paragraph ends, about `size` characters in all.
+QString mixedLines(qsizetype size)
+{
+    const QString words[] = {
+        QStringLiteral("Größe"), QStringLiteral("Straße"),         QStringLiteral("über"),
+        QStringLiteral("Käse"),  QString::fromUcs4(U"\U0001D11E"), QStringLiteral("und"),
+        QStringLiteral("€uro"),  QStringLiteral("x\u00A0y"),       QStringLiteral("a\u2028b")};
+    const QString ends[] = {QStringLiteral("\r\n"), QStringLiteral("\n"), QStringLiteral("\r"),
+                            QStringLiteral("\u2029"), QStringLiteral("\r\n\r\n")};
+    QString s;
+    quint32 seed = 7;
+    const auto next = [&seed](quint32 n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    while (s.size() < size) {
+        const int lineWords = int(next(200));
+        for (int w = 0; w < lineWords; ++w)
+            s += words[next(9)] + u' ';
+        s += ends[next(5)];
+    }
+    return s;
+}
+
+// One line with no line end for far longer than a piece: the cuts fall inside it.
+QString longLine(qsizetype size)
+{
+    QString s;
+    const QString unit = QStringLiteral("ä€") + QString::fromUcs4(U"\U0001F600") + u'b';
+    while (s.size() < size)
+        s += unit;
+    return s;
+}
+
+} // namespace
+
+void TestDocumentFill::textIsFilledAsOneInsert_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("one line") << QStringLiteral("Ein Satz.");
+    QTest::newRow("ends with a line end") << QStringLiteral("a\r\nb\r\n");
+    QTest::newRow("only line ends") << QStringLiteral("\r\n\n\r\r\n");
+    QTest::newRow("frame marks") << QStringLiteral("a\uFDD0b\uFDD1c");
+    QTest::newRow("many lines") << mixedLines(3 << 20);
+    QTest::newRow("one long line") << longLine(1 << 20);
+    QTest::newRow("long line between lines") << mixedLines(100000) + longLine(700000) + mixedLines(300000);
+    // A mark after the line end that closes the first piece starts the second.
+    QString mark = QString(70000, u'x') + QStringLiteral("\n\uFEFFnach der Marke\n") + mixedLines(400000);
+    QTest::newRow("mark starts a piece") << mark;
+}
+
+void TestDocumentFill::textIsFilledAsOneInsert()
+{
+    QFETCH(QString, text);
+    checkFilled([&text](QTextDocument *doc) { return fillDocument(doc, text, fieldFormat()); }, text);
+}
+
+void TestDocumentFill::fileBytesAreDecodedAsAWhole_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray utf8 = mixedLines(2 << 20).toUtf8();
+    QTest::newRow("UTF-8") << utf8;
+    QTest::newRow("UTF-8 with mark") << QByteArray("\xEF\xBB\xBF") + utf8;
+    QTest::newRow("UTF-8, one long line") << longLine(1 << 20).toUtf8();
+    QTest::newRow("UTF-8, mark starts a piece")
+        << (QString(70000, u'x') + QStringLiteral("\n\uFEFFnach der Marke\n") + mixedLines(400000)).toUtf8();
+    // A byte that is not UTF-8 far into the file: the whole file is read in the Windows code page.
+    QByteArray old;
+    while (old.size() < (1 << 20))
+        old += "Eine Zeile nur aus ASCII.\r\n";
+    old[qsizetype(900000)] = char(0xE4);
+    QTest::newRow("Windows-1252 from the middle on") << old;
+    QTest::newRow("Windows-1252 at the start") << QByteArray("Gr\xF6\xDF"
+                                                             "e\r\n") +
+                                                      old;
+    const QString text = mixedLines(600000);
+    QByteArray le("\xFF\xFE");
+    le.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    QTest::newRow("UTF-16 with mark") << le;
+    QTest::newRow("UTF-16 without mark") << le.mid(2);
+    QTest::newRow("empty") << QByteArray();
+}
+
+void TestDocumentFill::fileBytesAreDecodedAsAWhole()
+{
+    QFETCH(QByteArray, bytes);
+    checkFilled([&bytes](QTextDocument *doc) { return fillDocumentFromFile(doc, bytes, fieldFormat()); },
+                decodeTextFile(bytes));
+}
+
+QTEST_MAIN(TestDocumentFill)
+#include "tst_documentfill.moc"
