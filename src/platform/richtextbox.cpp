@@ -491,7 +491,12 @@ bool RichTextBox::SaveFile(const QString &path, FileType type, QString *error) c
 void RichTextBox::setCaretPicture(const QPixmap &picture)
 {
     m_caret = picture;
-    setCursorWidth(m_caret.isNull() ? 1 : 0);
+    {
+        // Qt repaints the caret where it finds it.
+        const QTextCursor c = textCursor();
+        const SegmentedTextHidden hidden(document(), {c.position(), c.anchor()});
+        setCursorWidth(m_caret.isNull() ? 1 : 0);
+    }
     viewport()->update();
 }
 

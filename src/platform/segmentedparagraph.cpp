@@ -87,6 +87,21 @@ bool SegmentedTextHidden::suits(const QKeyEvent *event)
     }
     const Qt::KeyboardModifiers mods = event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
     const int key = event->key();
+    // A modifier pressed alone: Qt only asks where the caret is.
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+        return true;
+    default:
+        break;
+    }
     if (key == Qt::Key_Backspace || key == Qt::Key_Return || key == Qt::Key_Enter)
         return mods == Qt::NoModifier;
     // Text, as Qt takes it: not with Ctrl alone (AltGr, which is Ctrl+Alt, types).

@@ -93,7 +93,7 @@ public:
     SegmentedTextHidden &operator=(const SegmentedTextHidden &) = delete;
 
     // Whether Qt handles the key by positions only (text, Backspace, Return, undo, cut and paste, the
-    // start and end of the text).
+    // start and end of the text, a modifier alone).
     static bool suits(const QKeyEvent *event);
 
 private:
