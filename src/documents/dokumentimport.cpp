@@ -309,8 +309,9 @@ bool Dokumentimport::importText(const QString &path, DocType type, bool disableL
         // A plain text is read, decoded and put into the document on the same worker, in one go.
         fillField([&read, &path](const RichTextBox::TextSetup &setup, QThread *gui) {
             read = readDocumentText(path, DocType::Text);
-            const QByteArray bytes = std::exchange(read.bytes, {});
-            return read.ok ? RichTextBox::prepareTextFile(bytes, setup, gui) : RichTextBox::PreparedText{};
+            QByteArray bytes = std::exchange(read.bytes, {});
+            return read.ok ? RichTextBox::prepareTextFile(std::move(bytes), setup, gui)
+                           : RichTextBox::PreparedText{};
         });
         if (!alive)
             return false;

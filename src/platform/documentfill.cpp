@@ -12,6 +12,7 @@
 // ends and copies every paragraph once more, which the pieces have already done on other threads.
 #include <private/qtextdocument_p.h>
 
+#include <pthread.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -134,7 +135,10 @@ class Prefault
 {
 public:
     Prefault(QTextDocumentPrivate *d, qsizetype expected)
-        : m_d(d), m_expected(expected), m_thread([this] { run(); })
+        : m_d(d), m_expected(expected), m_thread([this] {
+              pthread_setname_np(pthread_self(), "vk-prefault");
+              run();
+          })
     {
     }
     ~Prefault()
@@ -196,6 +200,12 @@ private:
     std::thread m_thread;
 };
 
+// Giving back the memory of a text of many MB takes milliseconds the window need not wait for.
+template <typename T> void releaseAside(T &&big)
+{
+    std::thread([big = std::move(big)] {}).detach();
+}
+
 // Decodes piece `index` to `out` (room for as many UTF-16 units as the piece has source units) and
 // returns the end of what it wrote, or nullptr when the piece is not in the expected encoding.
 using DecodePiece = std::function<char16_t *(int index, char16_t *out)>;
@@ -214,7 +224,7 @@ QString fillPieces(QTextDocument *doc, const QTextCharFormat &format, const std:
     // One buffer for all pieces, each at its source offset (no piece decodes to more units than it has
     // source units). A buffer per piece would have the threads wait on each other in the kernel for
     // every allocation and release.
-    const std::unique_ptr<char16_t[]> buffer(new char16_t[size_t(spans.back().end)]);
+    std::unique_ptr<char16_t[]> buffer(new char16_t[size_t(spans.back().end)]);
     std::vector<Piece> pieces(count);
     std::vector<qsizetype> offsets(count + 1, 0);
     std::vector<char> ready(count, 0);
@@ -266,6 +276,7 @@ QString fillPieces(QTextDocument *doc, const QTextCharFormat &format, const std:
     if (count > 1) {
         for (int t = 0; t < workers; ++t) {
             threads.emplace_back([&] {
+                pthread_setname_np(pthread_self(), "vk-decode");
                 for (int i; (i = nextDecode++) < count;)
                     decodeOne(i);
                 copyAll();
@@ -314,6 +325,7 @@ QString fillPieces(QTextDocument *doc, const QTextCharFormat &format, const std:
         copyAll();
     for (std::thread &t : threads)
         t.join();
+    releaseAside(std::move(buffer));
     if (failed) {
         *ok = false;
         return {};
@@ -342,8 +354,12 @@ QString fillDocument(QTextDocument *doc, const QString &text, const QTextCharFor
         &ok);
 }
 
-QString fillDocumentFromFile(QTextDocument *doc, const QByteArray &bytes, const QTextCharFormat &format)
+QString fillDocumentFromFile(QTextDocument *doc, QByteArray bytes, const QTextCharFormat &format)
 {
+    struct Release {
+        QByteArray &bytes;
+        ~Release() { releaseAside(std::move(bytes)); }
+    } release{bytes};
     // UTF-16 files are rare and decoded whole.
     if (isUtf16Text(bytes))
         return fillDocument(doc, decodeTextFile(bytes), format);

@@ -23,6 +23,6 @@ QString fillDocument(QTextDocument *doc, const QString &text, const QTextCharFor
 
 // The same for the bytes of a plain-text file, decoded as decodeTextFile decodes them (UTF-16 by mark or
 // by its NULs, UTF-8 with or without mark, else Windows-1252).
-QString fillDocumentFromFile(QTextDocument *doc, const QByteArray &bytes, const QTextCharFormat &format);
+QString fillDocumentFromFile(QTextDocument *doc, QByteArray bytes, const QTextCharFormat &format);
 
 } // namespace vk

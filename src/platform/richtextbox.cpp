@@ -249,11 +249,11 @@ RichTextBox::PreparedText RichTextBox::prepareText(const QString &text, const Te
     return prepare(setup, owner, [&](QTextDocument *doc) { return fillDocument(doc, text, setup.format); });
 }
 
-RichTextBox::PreparedText RichTextBox::prepareTextFile(const QByteArray &bytes, const TextSetup &setup,
-                                                       QThread *owner)
+RichTextBox::PreparedText RichTextBox::prepareTextFile(QByteArray bytes, const TextSetup &setup, QThread *owner)
 {
-    return prepare(setup, owner,
-                   [&](QTextDocument *doc) { return fillDocumentFromFile(doc, bytes, setup.format); });
+    return prepare(setup, owner, [&](QTextDocument *doc) {
+        return fillDocumentFromFile(doc, std::move(bytes), setup.format);
+    });
 }
 
 RichTextBox::PreparedText RichTextBox::prepare(const TextSetup &setup, QThread *owner,

@@ -41,7 +41,7 @@ public:
     TextSetup textSetup() const;
     static PreparedText prepareText(const QString &text, const TextSetup &setup, QThread *owner);
     // The same from the bytes of a plain-text file, decoded as decodeTextFile decodes them.
-    static PreparedText prepareTextFile(const QByteArray &bytes, const TextSetup &setup, QThread *owner);
+    static PreparedText prepareTextFile(QByteArray bytes, const TextSetup &setup, QThread *owner);
     void showPreparedText(PreparedText prepared);
 
     // Selection and caret, in CR LF positions.
