@@ -19,6 +19,9 @@ namespace
 constexpr int kSegment = 65536;
 // Segments of one paragraph that keep their lines.
 constexpr int kKeptSegments = 24;
+// Characters before and after an edit that the segment re-made for it holds at least.
+constexpr int kEditBefore = 2048;
+constexpr int kEditAfter = 6144;
 
 // Marks a paragraph whose text is hidden; the document deletes it with the paragraph (and its layout).
 struct HiddenMark : QTextBlockUserData {
@@ -232,6 +235,8 @@ QTextLayout *SegmentedParagraph::laidOut(const QTextBlock &block, size_t i)
     g.layout->setFormats(ranges);
     g.height = m_layout->layoutLines(block, g.layout.get(), text, 0, i == 0, &g.lines);
     QTextLayout *made = g.layout.get();
+    if (made->lineCount() > 0)
+        g.tail = g.start + made->lineAt(made->lineCount() - 1).textStart();
     // Only the segments used last keep their lines.
     int kept = 0;
     for (const Segment &o : m_list)
@@ -260,6 +265,55 @@ void SegmentedParagraph::prepare(const QTextBlock &block, double blockTop, doubl
     }
 }
 
+void SegmentedParagraph::cutAround(size_t i, int rel)
+{
+    // A long segment laid out before the edit is cut where its lines start, a little before and after
+    // the edit, so that typing re-makes a few thousand characters, not 64 K. Lines stay where they
+    // were, as every part starts where a line started; the parts beside keep their heights and lines
+    // and are laid out again when shown.
+    Segment &g = m_list[i];
+    if (!g.layout || g.length <= 2 * (kEditBefore + kEditAfter))
+        return;
+    const QTextLayout *tl = g.layout.get();
+    const int in = rel - g.start;
+    int cutBefore = -1, cutAfter = -1; // line numbers
+    for (int l = 0; l < tl->lineCount(); ++l) {
+        const int start = tl->lineAt(l).textStart();
+        if (start <= in - kEditBefore)
+            cutBefore = l;
+        if (start >= in + kEditAfter && g.length - start >= kEditAfter) {
+            cutAfter = l;
+            break;
+        }
+    }
+    std::vector<Segment> parts;
+    int from = 0, fromLine = 0;
+    const auto part = [&](int toLine) {
+        const int to = toLine < tl->lineCount() ? tl->lineAt(toLine).textStart() : g.length;
+        const double top = tl->lineAt(fromLine).y();
+        Segment p;
+        p.start = g.start + from;
+        p.length = to - from;
+        p.height = (toLine < tl->lineCount() ? tl->lineAt(toLine).y() : g.height) - top;
+        p.lines = toLine - fromLine;
+        p.tail = g.start + tl->lineAt(toLine - 1).textStart();
+        p.atLine = from > 0 || g.atLine;
+        parts.push_back(std::move(p));
+        from = to;
+        fromLine = toLine;
+    };
+    if (cutBefore > 0)
+        part(cutBefore);
+    if (cutAfter > fromLine)
+        part(cutAfter);
+    if (parts.empty())
+        return;
+    part(tl->lineCount());
+    m_list.erase(m_list.begin() + qsizetype(i));
+    m_list.insert(m_list.begin() + qsizetype(i), std::make_move_iterator(parts.begin()),
+                  std::make_move_iterator(parts.end()));
+}
+
 bool SegmentedParagraph::adjust(const QTextBlock &block, int from, int removed, int added)
 {
     const int rel = from - block.position();
@@ -267,21 +321,29 @@ bool SegmentedParagraph::adjust(const QTextBlock &block, int from, int removed, 
     if (m_list.empty() || rel < 0 || rel + added > length || m_length - removed + added != length ||
         !applies(block))
         return false;
+    cutAround(at(rel), rel);
     // The segments the change touches become one, laid out again; those after it move.
     size_t first = at(rel);
     if (first > 0 && m_list[first].start == rel)
         --first; // typing at a segment's end lengthens that segment
     size_t last = at(qMax(rel, rel + removed - 1));
+    // Where the last line of the touched segments starts after the change, when the change is before it.
+    const int tailBefore = m_list[last].tail;
+    int tail = tailBefore > rel + removed ? tailBefore + added - removed : -1;
     Segment merged;
     merged.start = m_list[first].start;
+    merged.atLine = m_list[first].atLine;
     int oldLength = 0;
     for (size_t k = first; k <= last; ++k)
         oldLength += m_list[k].length;
     merged.length = oldLength - removed + added;
     m_list.erase(m_list.begin() + qsizetype(first) + 1, m_list.begin() + qsizetype(last) + 1);
     m_list[first] = std::move(merged);
-    for (size_t k = first + 1; k < m_list.size(); ++k)
+    for (size_t k = first + 1; k < m_list.size(); ++k) {
         m_list[k].start += added - removed;
+        if (m_list[k].tail >= 0)
+            m_list[k].tail += added - removed;
+    }
     m_length = length;
     if (m_list[first].length <= 0) {
         m_list.erase(m_list.begin() + qsizetype(first));
@@ -289,6 +351,15 @@ bool SegmentedParagraph::adjust(const QTextBlock &block, int from, int removed, 
         return true;
     }
     laidOut(block, first);
+    // Lines that flow on past the segment's end (its last line no longer starts where it did) go on
+    // into the next segment when that was cut for an edit, as in one paragraph: the two become one.
+    while (tail >= 0 && first + 1 < m_list.size() && m_list[first].tail != tail && m_list[first + 1].atLine) {
+        tail = m_list[first + 1].tail;
+        m_list[first].length += m_list[first + 1].length;
+        m_list[first].layout.reset();
+        m_list.erase(m_list.begin() + qsizetype(first) + 1);
+        laidOut(block, first);
+    }
     return true;
 }
 

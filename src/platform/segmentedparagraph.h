@@ -70,8 +70,11 @@ private:
         int lines = 1;
         std::unique_ptr<QTextLayout> layout; // null while only estimated
         quint64 used = 0;
+        int tail = -1;       // where its last line starts in the paragraph (-1: not laid out yet)
+        bool atLine = false; // starts where a line started, cut so for an edit
     };
     void sum(const QTextBlock &block) const; // the paragraph's size from its segments
+    void cutAround(size_t i, int rel);       // before an edit at `rel` in segment i
 
     const FieldLayout *m_layout;
     int m_length = -1; // of the paragraph the segments were cut for

@@ -31,6 +31,7 @@ private slots:
     void hugeParagraphLoadedFromAFile();
     void qtsCursorSeesTheTypedText();
     void hugeParagraphFromRtfIsHitAtItsCaret();
+    void typingInAHugeParagraphBreaksLinesAsInAnOrdinaryOne();
 };
 
 namespace
@@ -538,6 +539,64 @@ void TestFieldLayout::hugeParagraphFromRtfIsHitAtItsCaret()
         QCOMPARE(box.cursorForPosition(r.center()).position(), pos);
         QCOMPARE(clickAt(box, r.center()), pos);
     }
+}
+
+void TestFieldLayout::typingInAHugeParagraphBreaksLinesAsInAnOrdinaryOne()
+{
+    // Typing re-makes only a few thousand characters around the caret: the lines there break as in an
+    // ordinary paragraph of the same text, key after key, and a click still finds the caret.
+    const QString words = QStringLiteral("wort ein längeres Wort, und noch eines ");
+    QString head;
+    while (head.size() < 60000)
+        head += words;
+    QString huge = head;
+    while (huge.size() < 1200000)
+        huge += words;
+    RichTextBox big, small;
+    prepare(big, 20);
+    prepare(small, 20);
+    big.setText(huge);
+    small.setText(head);
+    QVERIFY(FieldLayout::isSegmented(big.document()->firstBlock()));
+    FieldLayout *layout = layoutOf(big);
+    for (const int at : {30004, 40000, 2000}) {
+        for (RichTextBox *box : {&big, &small}) {
+            box->setFocus();
+            box->setSelStart(at);
+            box->viewport()->repaint();
+        }
+        const QList<std::pair<Qt::Key, QString>> keys{
+            {Qt::Key_W, QStringLiteral("w")},
+            {Qt::Key_Space, QStringLiteral(" ")},
+            {Qt::Key_A, QStringLiteral("a")},
+            {Qt::Key_Backspace, QString()},
+            {Qt::Key_Backspace, QString()},
+            {Qt::Key_Delete, QString()},
+            {Qt::Key_X, QStringLiteral("xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx")}};
+        for (const auto &[key, text] : keys) {
+            QTest::keyClick(&big, key, {}, 0);
+            QTest::keyClick(&small, key, {}, 0);
+            if (text.size() > 1) {
+                QTest::keyClicks(&big, text.mid(1));
+                QTest::keyClicks(&small, text.mid(1));
+            }
+            big.viewport()->repaint();
+            small.viewport()->repaint();
+            const int pos = small.textCursor().position();
+            QCOMPARE(big.textCursor().position(), pos);
+            QCOMPARE(big.caretRect().left(), small.caretRect().left());
+            // The lines around the caret start where they start in the ordinary paragraph.
+            for (const int d : {-1500, -200, 0, 200, 1500}) {
+                QTextCursor c(small.document());
+                c.setPosition(pos + d);
+                QCOMPARE(layout->lineEdge(pos + d, false),
+                         c.block().position() + c.block().layout()->lineForTextPosition(pos + d).textStart());
+            }
+            QCOMPARE(big.cursorForPosition(big.caretRect().center()).position(), pos);
+        }
+    }
+    QCOMPARE(big.document()->firstBlock().text().left(small.document()->firstBlock().length() - 1),
+             small.document()->firstBlock().text());
 }
 
 QTEST_MAIN(TestFieldLayout)
