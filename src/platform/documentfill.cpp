@@ -102,31 +102,6 @@ void toLfForm(Piece &p)
     p.lines = lines;
 }
 
-// One piece as the field reports it: LF becomes CR LF, a line separator a vertical tab, a non-breaking
-// space a blank.
-void copyAsCrLf(const Piece &p, char16_t *out)
-{
-    const char16_t *in = p.data;
-    const char16_t *const end = in + p.size;
-    for (; in < end; ++in) {
-        const char16_t c = *in;
-        switch (c) {
-        case u'\n':
-            *out++ = u'\r';
-            *out++ = u'\n';
-            break;
-        case 0x2028:
-            *out++ = 0x0B;
-            break;
-        case 0x00A0:
-            *out++ = u' ';
-            break;
-        default:
-            *out++ = c;
-        }
-    }
-}
-
 // The document keeps its text in one buffer that grows, a few times, to about twice its size. The fresh
 // memory is made present by this thread ahead of the insertion, in steps, so the inserting thread does not
 // stop at each new page (a fresh page costs this machine microseconds at its first write). Up to `expected`
@@ -266,7 +241,7 @@ QString fillPieces(QTextDocument *doc, const QTextCharFormat &format, const std:
         if (failed)
             return;
         for (int i; (i = nextCopy++) < count;)
-            copyAsCrLf(pieces[i], textData + offsets[i]);
+            toFieldText(pieces[i].data, pieces[i].size, textData + offsets[i]);
     };
 
     // The first piece is small and decoded here, so the document is begun while the workers start.
@@ -334,6 +309,29 @@ QString fillPieces(QTextDocument *doc, const QTextCharFormat &format, const std:
 }
 
 } // namespace
+
+char16_t *toFieldText(const char16_t *in, qsizetype n, char16_t *out)
+{
+    for (const char16_t *const end = in + n; in < end; ++in) {
+        const char16_t c = *in;
+        switch (c) {
+        case u'\n':
+        case 0x2029: // paragraph separator
+            *out++ = u'\r';
+            *out++ = u'\n';
+            break;
+        case 0x2028:
+            *out++ = 0x0B;
+            break;
+        case 0x00A0:
+            *out++ = u' ';
+            break;
+        default:
+            *out++ = c;
+        }
+    }
+    return out;
+}
 
 QString fillDocument(QTextDocument *doc, const QString &text, const QTextCharFormat &format)
 {

@@ -25,4 +25,9 @@ QString fillDocument(QTextDocument *doc, const QString &text, const QTextCharFor
 // by its NULs, UTF-8 with or without mark, else Windows-1252).
 QString fillDocumentFromFile(QTextDocument *doc, QByteArray bytes, const QTextCharFormat &format);
 
+// The field's form of a document's text: a paragraph end (LF or U+2029) becomes CR LF, a line separator
+// U+2028 a vertical tab, a non-breaking space a blank. `out` has room for `n` units and one more per
+// paragraph end; returns the end of what was written.
+char16_t *toFieldText(const char16_t *in, qsizetype n, char16_t *out);
+
 } // namespace vk

@@ -134,33 +134,15 @@ void RichTextBox::connectDocument()
 
 QString RichTextBox::toCrLf(const QString &docText)
 {
-    // Paragraph ends become CR LF, a soft line break stays one character (vertical tab) so positions
-    // match the document, a non-breaking space reads as a blank. One pass into a string of the final
-    // size: texts here run to hundreds of MB.
-    const QChar *src = docText.constData();
+    // Soft line breaks stay one character (vertical tab), so positions match the document. One pass into
+    // a string of the final size: texts here run to hundreds of MB.
+    const auto *src = reinterpret_cast<const char16_t *>(docText.constData());
     const qsizetype n = docText.size();
     qsizetype breaks = 0;
     for (qsizetype i = 0; i < n; ++i)
-        breaks += (src[i] == u'\n' || src[i] == QChar(0x2029)) ? 1 : 0;
+        breaks += (src[i] == u'\n' || src[i] == 0x2029) ? 1 : 0;
     QString out(n + breaks, Qt::Uninitialized);
-    QChar *d = out.data();
-    for (qsizetype i = 0; i < n; ++i) {
-        switch (src[i].unicode()) {
-        case u'\n':
-        case 0x2029: // paragraph separator
-            *d++ = u'\r';
-            *d++ = u'\n';
-            break;
-        case 0x2028:
-            *d++ = QChar(0x0B);
-            break;
-        case 0x00A0:
-            *d++ = u' ';
-            break;
-        default:
-            *d++ = src[i];
-        }
-    }
+    toFieldText(src, n, reinterpret_cast<char16_t *>(out.data()));
     return out;
 }
 
