@@ -231,7 +231,8 @@ RichTextBox::PreparedText RichTextBox::prepareText(const QString &text, const Te
     return prepare(setup, owner, [&](QTextDocument *doc) { return fillDocument(doc, text, setup.format); });
 }
 
-RichTextBox::PreparedText RichTextBox::prepareTextFile(QByteArray bytes, const TextSetup &setup, QThread *owner)
+RichTextBox::PreparedText RichTextBox::prepareTextFile(QByteArray bytes, const TextSetup &setup,
+                                                       QThread *owner)
 {
     return prepare(setup, owner, [&](QTextDocument *doc) {
         return fillDocumentFromFile(doc, std::move(bytes), setup.format);
@@ -326,7 +327,11 @@ void RichTextBox::setSelStart(int pos)
 {
     QTextCursor c = textCursor();
     const int max = document()->characterCount() - 1;
-    c.setPosition(qBound(0, toDocPos(pos), max));
+    const int to = qBound(0, toDocPos(pos), max);
+    // Positions only, as the reading modes move the caret: a paragraph of millions of characters keeps
+    // its text from Qt's cursor code.
+    const SegmentedTextHidden hidden(document(), {c.position(), c.anchor(), to});
+    c.setPosition(to);
     setTextCursor(c);
 }
 
@@ -341,9 +346,10 @@ void RichTextBox::setSelLength(int length)
     QTextCursor c = textCursor();
     const int start = c.selectionStart();
     const int max = document()->characterCount() - 1;
-    const int end = toDocPos(toCrLfPos(start) + qMax(0, length));
+    const int end = qBound(0, toDocPos(toCrLfPos(start) + qMax(0, length)), max);
+    const SegmentedTextHidden hidden(document(), {c.position(), c.anchor(), end});
     c.setPosition(start);
-    c.setPosition(qBound(0, end, max), QTextCursor::KeepAnchor);
+    c.setPosition(end, QTextCursor::KeepAnchor);
     setTextCursor(c);
 }
 
@@ -356,6 +362,7 @@ QString RichTextBox::SelText() const
 void RichTextBox::setSelText(const QString &text)
 {
     QTextCursor c = textCursor();
+    const SegmentedTextHidden hidden(document(), {c.position(), c.anchor()});
     c.insertText(fromCrLf(text));
     setTextCursor(c);
 }
