@@ -1,10 +1,12 @@
 #include <QtTest>
 
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
 #include "platform/documentfill.h"
+#include "platform/fileread.h"
 #include "platform/rtf/documentfile.h"
 
 using namespace vk;
@@ -20,6 +22,8 @@ private slots:
     void textIsFilledAsOneInsert();
     void fileBytesAreDecodedAsAWhole_data();
     void fileBytesAreDecodedAsAWhole();
+    void fileIsReadWhole_data();
+    void fileIsReadWhole();
 };
 
 namespace
@@ -172,6 +176,38 @@ void TestDocumentFill::fileBytesAreDecodedAsAWhole()
     QFETCH(QByteArray, bytes);
     checkFilled([&bytes](QTextDocument *doc) { return fillDocumentFromFile(doc, bytes, fieldFormat()); },
                 decodeTextFile(bytes));
+}
+
+void TestDocumentFill::fileIsReadWhole_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<qint64>("limit");
+    QTest::newRow("empty") << qint64(0) << qint64(1000);
+    QTest::newRow("small") << qint64(1000) << qint64(100000);
+    QTest::newRow("read in parts") << qint64(9 << 20) + 7 << qint64(100 << 20);
+    QTest::newRow("at the limit") << qint64(9 << 20) << qint64(9 << 20);
+    QTest::newRow("beyond the limit") << qint64(9 << 20) + 1 << qint64(9 << 20);
+}
+
+// Read in parts by several threads, a file comes back as QFile::read(limit + 1) gives it.
+void TestDocumentFill::fileIsReadWhole()
+{
+    QFETCH(qint64, size);
+    QFETCH(qint64, limit);
+    QTemporaryDir dir;
+    QFile out(dir.filePath(QStringLiteral("text.txt")));
+    QByteArray content(size, Qt::Uninitialized);
+    for (qint64 i = 0; i < size; ++i)
+        content[i] = char('a' + (i * 7 + i / 4096) % 26);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(content);
+    out.close();
+    QFile in(out.fileName());
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    const QByteArray read = readWholeFile(in, limit);
+    QCOMPARE(in.error(), QFileDevice::NoError);
+    QCOMPARE(read.size(), qMin(size, limit + 1));
+    QVERIFY(read == content.first(read.size()));
 }
 
 QTEST_MAIN(TestDocumentFill)
