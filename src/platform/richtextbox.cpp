@@ -577,6 +577,26 @@ void RichTextBox::insertFromMimeData(const QMimeData *source)
 
 void RichTextBox::mouseDoubleClickEvent(QMouseEvent *event)
 {
+    const int at = positionAt(event);
+    const QTextBlock block = document()->findBlock(at);
+    if (event->button() == Qt::LeftButton && block.isValid() && FieldLayout::isSegmented(block)) {
+        // Qt finds the word from its own lines of the paragraph, which a segmented one has not: the word
+        // there runs from blank to blank, as for the word keys.
+        const int start = block.position();
+        const int end = start + block.length() - 1;
+        int from = at, to = at;
+        while (from > start && !document()->characterAt(from - 1).isSpace())
+            --from;
+        while (to < end && !document()->characterAt(to).isSpace())
+            ++to;
+        QTextCursor c = textCursor();
+        const SegmentedTextHidden hidden(document(), {c.position(), c.anchor(), at});
+        c.setPosition(from);
+        c.setPosition(to, QTextCursor::KeepAnchor);
+        setTextCursor(c);
+        event->accept();
+        return;
+    }
     m_wordDrag = true;
     QTextEdit::mouseDoubleClickEvent(event);
 }

@@ -462,9 +462,9 @@ void TestFieldLayout::hugeParagraphLoadedFromAFile()
 
 void TestFieldLayout::qtsCursorSeesTheTypedText()
 {
-    // Typing in a huge paragraph keeps its text from Qt's cursor code; what Qt does by words afterwards
-    // (Ctrl+Backspace) sees the text as typed. A split by Return into two huge paragraphs, joined
-    // again by Backspace, gives back the text and the caret.
+    // Typing in a huge paragraph keeps its text from Qt's cursor code; what is done by words afterwards
+    // (Ctrl+Backspace, a double click) sees the text as typed. A split by Return into two huge paragraphs,
+    // joined again by Backspace, gives back the text and the caret.
     RichTextBox box;
     prepare(box, 20);
     QString text = QStringLiteral("wort ").repeated(460000);
@@ -477,6 +477,12 @@ void TestFieldLayout::qtsCursorSeesTheTypedText()
     text.insert(mid, QStringLiteral("ab "));
     QCOMPARE(box.Text(), text);
     QCOMPARE(box.SelStart(), mid + 3);
+    // A double click selects the typed word, from blank to blank.
+    box.setSelStart(mid + 1);
+    box.viewport()->repaint();
+    QTest::mouseDClick(box.viewport(), Qt::LeftButton, {}, box.caretRect().center());
+    QCOMPARE(box.SelText(), QStringLiteral("ab"));
+    box.setSelStart(mid + 3);
     QTest::keyClick(&box, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(box.SelLength(), text.size() - mid - 3);
     QTest::keyClick(&box, Qt::Key_Home, Qt::ControlModifier);
