@@ -52,6 +52,25 @@ void prepare(RichTextBox &box, int pointSize)
     QVERIFY(QTest::qWaitForWindowExposed(&box));
 }
 
+// A paragraph laid out in segments (1.2 M characters of words) and an ordinary paragraph of its first
+// 60000 characters, each in a field of its own.
+void prepareHugeAndHead(RichTextBox &big, RichTextBox &small)
+{
+    const QString words = QStringLiteral("wort ein längeres Wort, und noch eines ");
+    QString head;
+    while (head.size() < 60000)
+        head += words;
+    QString huge = head;
+    while (huge.size() < 1200000)
+        huge += words;
+    prepare(big, 20);
+    prepare(small, 20);
+    big.setText(huge);
+    small.setText(head);
+    QVERIFY(FieldLayout::isSegmented(big.document()->firstBlock()));
+    QVERIFY(!FieldLayout::isSegmented(small.document()->firstBlock()));
+}
+
 // One paragraph's lines: each within `width`, together covering the paragraph without gap.
 void checkLines(const QTextBlock &block, qreal width)
 {
@@ -351,20 +370,10 @@ void TestFieldLayout::hugeParagraphMovesAsAnOrdinaryOne()
 {
     // The huge paragraph's first segment and an ordinary paragraph of its first 60000 characters break
     // their lines alike: the keys that move by lines end on the same positions in both.
-    const QString words = QStringLiteral("wort ein längeres Wort, und noch eines ");
-    QString head;
-    while (head.size() < 60000)
-        head += words;
-    QString huge = head;
-    while (huge.size() < 1200000)
-        huge += words;
     RichTextBox big, small;
-    prepare(big, 20);
-    prepare(small, 20);
-    big.setText(huge);
-    small.setText(head);
-    QVERIFY(FieldLayout::isSegmented(big.document()->firstBlock()));
-    QVERIFY(!FieldLayout::isSegmented(small.document()->firstBlock()));
+    prepareHugeAndHead(big, small);
+    if (QTest::currentTestFailed())
+        return;
     const QList<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys{{Qt::Key_Down, {}},
                                                                 {Qt::Key_Down, {}},
                                                                 {Qt::Key_End, {}},
@@ -551,19 +560,10 @@ void TestFieldLayout::typingInAHugeParagraphBreaksLinesAsInAnOrdinaryOne()
 {
     // Typing re-makes only a few thousand characters around the caret: the lines there break as in an
     // ordinary paragraph of the same text, key after key, and a click still finds the caret.
-    const QString words = QStringLiteral("wort ein längeres Wort, und noch eines ");
-    QString head;
-    while (head.size() < 60000)
-        head += words;
-    QString huge = head;
-    while (huge.size() < 1200000)
-        huge += words;
     RichTextBox big, small;
-    prepare(big, 20);
-    prepare(small, 20);
-    big.setText(huge);
-    small.setText(head);
-    QVERIFY(FieldLayout::isSegmented(big.document()->firstBlock()));
+    prepareHugeAndHead(big, small);
+    if (QTest::currentTestFailed())
+        return;
     FieldLayout *layout = layoutOf(big);
     for (const int at : {30004, 40000, 2000}) {
         for (RichTextBox *box : {&big, &small}) {
