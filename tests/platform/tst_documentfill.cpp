@@ -62,7 +62,13 @@ void checkFilled(const std::function<QString(QTextDocument *)> &fill, const QStr
 {
     QTextDocument doc;
     doc.setUndoRedoEnabled(false);
+    const QFont font(QStringLiteral("DejaVu Sans"), 17);
+    doc.setDefaultFont(font);
+    doc.setDocumentMargin(9);
     const QString text = fill(&doc);
+    // What the field set before (a file read again in another code page starts over) stays.
+    QCOMPARE(doc.defaultFont(), font);
+    QCOMPARE(doc.documentMargin(), 9.0);
     const QString lf = lfForm(expected);
     QCOMPARE(doc.blockCount(), int(lf.count(u'\n')) + 1);
     QString raw = lf;
