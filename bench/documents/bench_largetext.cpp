@@ -4,12 +4,14 @@
 // the 50 MB text opened; and the longest stretch without event handling from the start of an import
 // until a second after it, for the 50 MB text and for one paragraph of 48 MB with blanks; a page down
 // inside the long paragraph; keys typed in the middle of the 48 MB paragraph and of an ordinary
-// paragraph of the 50 MB text.
+// paragraph of the 50 MB text; there too a blank typed after a word and a click on a word, each read
+// aloud by the echo.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFontInfo>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextCursor>
@@ -20,8 +22,10 @@
 #include <random>
 
 #include "app/frmlesen.h"
+#include "platform/agent/agentcharacter.h"
 #include "platform/filelists.h"
 #include "platform/richtextbox.h"
+#include "reading/satzlesen.h"
 
 #include "../reading/benchwindow.h"
 #include "benchdocs.h"
@@ -96,6 +100,65 @@ int main(int argc, char **argv)
         return median(keys);
     };
 
+    auto typeKey = [field](Qt::Key key, const QString &text) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(field, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QApplication::sendEvent(field, &release);
+    };
+    auto stopSpeech = [w] {
+        w->peedy->StopAll();
+        w->miku->StopAll();
+        QApplication::processEvents();
+    };
+    bool echoHeard = true;
+    // A blank typed after two letters in the middle of the text, through the window's handlers (the
+    // word echo reads "ab" aloud) up to the paint.
+    auto echoBlank = [&] {
+        field->setFocus();
+        field->setSelStart(int(field->TextLength() / 2));
+        QList<double> keys;
+        for (int i = 0; i < 7; ++i) {
+            typeKey(Qt::Key_A, QStringLiteral("a"));
+            typeKey(Qt::Key_B, QStringLiteral("b"));
+            field->viewport()->repaint();
+            QApplication::processEvents();
+            w->satzlesen->Getippte_Zeile.clear();
+            QElapsedTimer t;
+            t.start();
+            typeKey(Qt::Key_Space, QStringLiteral(" "));
+            field->viewport()->repaint();
+            keys << t.nsecsElapsed() / 1e6;
+            echoHeard = echoHeard && w->satzlesen->Getippte_Zeile.endsWith(QStringLiteral("ab"));
+            stopSpeech();
+        }
+        return median(keys);
+    };
+    // A click on a word in the middle of the view (the echo reads it aloud), from the press up to the
+    // paint; each click a little further right, so each reads anew.
+    auto clickWord = [&] {
+        field->setFocus();
+        QList<double> clicks;
+        const QPoint middle = field->viewport()->rect().center();
+        for (int i = 0; i < 7; ++i) {
+            const QPointF at(middle.x() - 150 + 45 * i, middle.y());
+            w->satzlesen->Getippte_Zeile.clear();
+            QElapsedTimer t;
+            t.start();
+            QMouseEvent press(QEvent::MouseButtonPress, at, field->viewport()->mapToGlobal(at),
+                              Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(field->viewport(), &press);
+            QMouseEvent release(QEvent::MouseButtonRelease, at, field->viewport()->mapToGlobal(at),
+                                Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(field->viewport(), &release);
+            field->viewport()->repaint();
+            clicks << t.nsecsElapsed() / 1e6;
+            echoHeard = echoHeard && !w->satzlesen->Getippte_Zeile.isEmpty();
+            stopSpeech();
+        }
+        return median(clicks);
+    };
+
     const QString x800 = data.filePath("x800.txt");
     writeFile(x800, QByteArray(800 * 1024, 'x'));
     const QString x3200 = data.filePath("x3200.txt");
@@ -122,6 +185,8 @@ int main(int argc, char **argv)
     const double openOne = open(oneLine, &gapOne);
     qint64 gapTypingOne = 0;
     const double keyOne = typeInMiddle(&gapTypingOne);
+    const double echoOne = echoBlank();
+    const double clickOne = clickWord();
     QFile::remove(oneLine);
 
     const QString fifty = data.filePath("fuenfzig.txt");
@@ -149,6 +214,8 @@ int main(int argc, char **argv)
     const qsizetype chars50 = field->Text().size();
     qint64 gapTyping50 = 0;
     const double key50 = typeInMiddle(&gapTyping50);
+    const double echo50 = echoBlank();
+    const double click50 = clickWord();
     QFile::remove(fifty);
 
     const QString hundred = data.filePath("hundert.txt");
@@ -170,6 +237,12 @@ int main(int argc, char **argv)
     std::printf("keystroke_ordinary_paragraph_ms: %.1f ms\n", key50);
     std::printf("keystroke_huge_paragraph_longest_event_gap_ms: %lld ms\n", (long long)gapTypingOne);
     std::printf("keystroke_ordinary_paragraph_longest_event_gap_ms: %lld ms\n", (long long)gapTyping50);
+    std::printf("echo_blank_huge_paragraph_ms: %.1f ms\n", echoOne);
+    std::printf("echo_blank_ordinary_paragraph_ms: %.1f ms\n", echo50);
+    std::printf("echo_click_huge_paragraph_ms: %.1f ms\n", clickOne);
+    std::printf("echo_click_ordinary_paragraph_ms: %.1f ms\n", click50);
+    if (!echoHeard)
+        std::printf("echo_missing: the echo did not read a typed or clicked word\n");
     std::printf("import_text_50mb_to_first_paint_ms: %.1f ms\n", open50);
     std::printf("import_text_50mb_chars: %lld chars\n", (long long)chars50);
     std::printf("large_text_end_key_ms: %.1f ms\n", median(endKey));

@@ -13,7 +13,7 @@ bool Aufloesung_Maxi = false;
 
 SpeechText Lesetext;
 QString Markierter_Text;
-QString Wort_Satz_Text;
+SpeechText Wort_Satz_Text;
 
 int Zitat_Nr = 0;
 bool Word_vorhanden = false;

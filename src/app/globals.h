@@ -33,9 +33,9 @@ private:
 };
 
 // The three speech text buffers.
-extern SpeechText Lesetext;     // spoken by Mann/Frau; normally the whole text of the field
-extern QString Markierter_Text; // spoken by Mann2/Frau2: the selection, or the instant-reading text
-extern QString Wort_Satz_Text;  // spoken by Mann3/Frau3: a sentence, word or typed line
+extern SpeechText Lesetext;       // spoken by Mann/Frau; normally the whole text of the field
+extern QString Markierter_Text;   // spoken by Mann2/Frau2: the selection, or the instant-reading text
+extern SpeechText Wort_Satz_Text; // spoken by Mann3/Frau3: a sentence, word or typed line
 
 extern int Zitat_Nr;        // running number of appended quotes
 extern bool Word_vorhanden; // a Word-document converter is available

@@ -207,6 +207,38 @@ qsizetype RichTextBox::TextLength() const
     return qsizetype(doc->characterCount()) + doc->blockCount() - 2;
 }
 
+QString RichTextBox::TextPart(qsizetype from, qsizetype to) const
+{
+    from = qMax<qsizetype>(from, 0);
+    to = qMin(to, TextLength());
+    if (to <= from)
+        return QString();
+    if (m_textValid)
+        return m_text.mid(from, to - from);
+    // Character by character: the block's text may be a paragraph of tens of MB, and a cursor would ask
+    // a segmented paragraph's own layout for its lines.
+    const QTextDocument *doc = document();
+    QTextBlock b = doc->findBlock(toDocPos(int(from)));
+    qsizetype p = qsizetype(b.position()) + b.blockNumber(); // where the block starts in Text()
+    QString out;
+    out.reserve(to - from);
+    const auto keep = [&](qsizetype at, QChar c) {
+        if (at >= from && at < to)
+            out += c;
+    };
+    for (; b.isValid() && p < to; b = b.next()) {
+        const int length = b.length() - 1;
+        for (qsizetype k = qMax<qsizetype>(from - p, 0); k < length && p + k < to; ++k) {
+            const char16_t u = doc->characterAt(b.position() + int(k)).unicode();
+            out += u == 0x2028 ? QChar(0x0B) : u == 0x00A0 ? QChar(u' ') : QChar(u); // as in Text()
+        }
+        keep(p + length, QLatin1Char('\r'));
+        keep(p + length + 1, QLatin1Char('\n'));
+        p += length + 2;
+    }
+    return out;
+}
+
 void RichTextBox::setText(const QString &text)
 {
     QTextCursor c(document());

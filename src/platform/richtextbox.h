@@ -25,6 +25,8 @@ public:
     void setText(const QString &text);
     // Length of Text(), without building it.
     qsizetype TextLength() const;
+    // Text().mid(from, to - from), without building Text(): a few characters of a large document.
+    QString TextPart(qsizetype from, qsizetype to) const;
 
     // A plain text made ready for the field away from the window: the document, in the field's font
     // and character format, and its Text(). Built by prepareText in any thread, shown by

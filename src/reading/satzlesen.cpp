@@ -5,8 +5,6 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QTextBlock>
-#include <QTextDocument>
 
 #include "app/frmlesen.h"
 #include "app/globals.h"
@@ -25,27 +23,13 @@ namespace vk
 namespace
 {
 
-// The word at the caret as wordAtCaret() finds it in the whole text, taken from the caret's paragraph
-// alone: typing into a long text must not convert the whole document on every blank. The word never
-// reaches beyond the paragraph's CR, and a scan back that leaves the paragraph stops at the CR before
-// it, so the paragraph with its neighbouring CR LF pairs gives the same word.
-QString wordAtCaretInParagraph(const RichTextBox *field, int caret, WordEnd end)
+// The word at the caret as wordAtCaret() finds it in the whole text, read from a few hundred characters
+// around the caret: typing into a long text or a paragraph of millions of characters must not copy it on
+// every blank.
+QString wordAtCaretInField(const RichTextBox *field, int caret, WordEnd end)
 {
-    const QTextBlock block = field->document()->findBlock(field->toDocPos(caret));
-    if (!block.isValid())
-        return wordAtCaret(field->Text(), caret, end);
-    const int number = block.blockNumber();
-    const int blockStart = block.position() + number; // in CR LF positions
-    QString local;
-    int offset = 0;
-    if (number > 0) {
-        local = QStringLiteral("\r\n");
-        offset = 2;
-    }
-    local += RichTextBox::toCrLf(block.text());
-    if (block.next().isValid())
-        local += QStringLiteral("\r\n");
-    return wordAtCaret(local, caret - blockStart + offset, end);
+    return wordAtCaretIn(field->TextLength(), caret, end,
+                         [field](qsizetype from, qsizetype to) { return field->TextPart(from, to); });
 }
 
 } // namespace
@@ -254,8 +238,7 @@ void Satzlesen::Wort_lesen(WordEnd end)
         Letzte_Wortposition = c;
         if (c < 1)
             return;
-        const QString word =
-            f->textCursor().hasSelection() ? f->SelText() : wordAtCaretInParagraph(f, c, end);
+        const QString word = f->textCursor().hasSelection() ? f->SelText() : wordAtCaretInField(f, c, end);
         const QString result = cleanEchoText(word);
         if (result.isEmpty())
             return;

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 
 #include "app/frmlesen.h"
 #include "app/globals.h"
@@ -20,6 +21,18 @@ namespace vk
 
 namespace
 {
+
+// After speaking, a buffer holds the field's text. A text buffer reads it only when it is next read: an
+// echoed word must not build the whole text of a large document.
+void holdFieldText(SpeechText &buffer, RichTextBox *field)
+{
+    buffer.follow([field = QPointer<RichTextBox>(field)] { return field ? field->Text() : QString(); });
+}
+
+void holdFieldText(QString &buffer, RichTextBox *field)
+{
+    buffer = field->Text();
+}
 
 // One speaking procedure: the speaker's name into the status row, the prefix, Show, then the text in
 // pieces of 25,000 characters (at most 30 requests). The buffer holds the field's text afterwards.
@@ -54,7 +67,7 @@ void speak(frmLesen *w, AgentCharacter *c, const QString &name, const VoiceValue
             break;
         }
     }
-    buffer = w->txtAnzeige->Text();
+    holdFieldText(buffer, w->txtAnzeige);
 }
 
 QPixmap caretPicture(bool peedy)

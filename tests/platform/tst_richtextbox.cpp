@@ -19,6 +19,8 @@ private slots:
     void lineEndConversions();
     void textLengthWithoutText_data();
     void textLengthWithoutText();
+    void textPartWithoutText_data();
+    void textPartWithoutText();
     void lineFromChar();
     void changeOnEveryEdit();
 };
@@ -165,6 +167,28 @@ void TestRichTextBox::softBreakIsOneCharacter()
     box.setSelStart(0);
     box.setSelLength(8);
     QCOMPARE(box.SelText(), box.Text().left(8));
+}
+
+void TestRichTextBox::textPartWithoutText_data()
+{
+    textLengthWithoutText_data();
+}
+
+void TestRichTextBox::textPartWithoutText()
+{
+    // Every stretch of the text, read from the document while the whole text is not at hand.
+    QFETCH(QString, text);
+    RichTextBox box;
+    QTextCursor c(box.document());
+    c.insertText(text);
+    const QString whole = box.Text();
+    c.insertText(QStringLiteral("z"));
+    c.deletePreviousChar(); // the document changed: the field no longer holds its text
+    for (qsizetype from = 0; from <= whole.size(); ++from) {
+        for (qsizetype to = from; to <= whole.size(); ++to)
+            QCOMPARE(box.TextPart(from, to), whole.mid(from, to - from));
+    }
+    QCOMPARE(box.TextPart(-2, whole.size() + 3), whole);
 }
 
 void TestRichTextBox::lineFromChar()

@@ -38,6 +38,7 @@ private slots:
     void typingEcho();
     void wordFromParagraphMatchesWholeText_data();
     void wordFromParagraphMatchesWholeText();
+    void echoInHugeParagraph();
     void clickReadsWordOnce();
     void clickOnBlankSelectionSpeaksNothing();
     void clicksSilentWhileReading();
@@ -285,6 +286,34 @@ void TestSatzlesen::wordFromParagraphMatchesWholeText()
         s->Wort_lesen(end);
         QCOMPARE(s->Getippte_Zeile, expected.isEmpty() ? QString() : u' ' + expected);
     }
+}
+
+void TestSatzlesen::echoInHugeParagraph()
+{
+    // A paragraph of more than a million characters, laid out in segments, after a short one: the words
+    // typed at its start and at the end of the text, and a word clicked inside it, are read as typed.
+    frmLesen *w = makeWindow();
+    RichTextBox *f = w->txtAnzeige;
+    const QString huge = QStringLiteral("wort ").repeated(220000) + QStringLiteral("Ende");
+    f->setText(QStringLiteral("Vorher\r\n") + huge);
+    f->setFocus();
+    Spoken spoken;
+    spoken.watch(w->peedy);
+    f->setSelStart(8); // the start of the huge paragraph
+    QTest::keyClicks(f, QStringLiteral("Neu"));
+    QTest::keyClick(f, Qt::Key_Space);
+    f->setSelStart(int(f->TextLength()));
+    QTest::keyClick(f, Qt::Key_Space);
+    QTest::keyClicks(f, QStringLiteral("Schluss"));
+    QTest::keyClick(f, Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(spoken.texts.size(), 4, 20000);
+    QCOMPARE(spoken.texts, QStringList({"Neu", "Ende", "Schluss", " Neu Ende Schluss"}));
+    QCOMPARE(f->TextLength(), 8 + 4 + huge.size() + 8 + 2); // every key reached the field
+    // A click in the middle of the paragraph reads the word there, whole.
+    f->setSelStart(8 + 4 + 500002);
+    spoken.texts.clear();
+    w->satzlesen->Wort_lesen();
+    QTRY_COMPARE_WITH_TIMEOUT(spoken.texts, QStringList({"wort"}), 20000);
 }
 
 void TestSatzlesen::clickReadsWordOnce()

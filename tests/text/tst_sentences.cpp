@@ -40,6 +40,9 @@ private slots:
     void cleanEcho();
     void wordAtCaret_data();
     void wordAtCaret();
+    void wordAtCaretInStretches_data();
+    void wordAtCaretInStretches();
+    void wordAtCaretReadsAroundCaret();
     void typingEcho();
     void blankThenEnterReadsWordOnce();
     void secondBlankReadsNothing();
@@ -216,6 +219,49 @@ void TestSentences::wordAtCaret()
     QFETCH(QString, typed);
     QCOMPARE(vk::wordAtCaret(text, caret), word);
     QCOMPARE(vk::wordAtCaret(text, caret, WordEnd::Caret), typed);
+}
+
+void TestSentences::wordAtCaretInStretches_data()
+{
+    wordAtCaret_data();
+    QTest::newRow("blanks, CR LF, empty lines and a long word")
+        << u" Ein  Satz\r\n\r\nzwei Zeilen \r\nLangeswortohneblankdazwischen\r\nEnde "_qs << qsizetype(0)
+        << QString() << QString();
+}
+
+void TestSentences::wordAtCaretInStretches()
+{
+    // Read in stretches of any reach, at every caret, the word is the one of the whole text: stretches
+    // cut inside the word, inside a CR LF pair and at both ends of the text.
+    QFETCH(QString, text);
+    bool inside = true;
+    const auto read = [&](qsizetype from, qsizetype to) {
+        inside = inside && 0 <= from && from <= to && to <= text.size();
+        return text.mid(from, to - from);
+    };
+    for (qsizetype reach : {1, 2, 3, 256}) {
+        for (qsizetype caret = 0; caret <= text.size() + 1; ++caret) {
+            for (const WordEnd end : {WordEnd::NextBlank, WordEnd::Caret}) {
+                QCOMPARE(wordAtCaretIn(text.size(), caret, end, read, reach),
+                         vk::wordAtCaret(text, caret, end));
+            }
+        }
+    }
+    QVERIFY(inside);
+}
+
+void TestSentences::wordAtCaretReadsAroundCaret()
+{
+    // A word in a text of 5 million characters is found from a few hundred of them.
+    const QString text = u"wort "_qs.repeated(1000000);
+    qsizetype read = 0;
+    const auto reader = [&](qsizetype from, qsizetype to) {
+        read += to - from;
+        return text.mid(from, to - from);
+    };
+    QCOMPARE(wordAtCaretIn(text.size(), 2500002, WordEnd::NextBlank, reader), u"wort"_qs);
+    QCOMPARE(wordAtCaretIn(text.size(), 2500002, WordEnd::Caret, reader), u"wo"_qs);
+    QVERIFY2(read <= 2000, qPrintable(QString::number(read)));
 }
 
 void TestSentences::typingEcho()

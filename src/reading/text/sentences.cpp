@@ -134,6 +134,38 @@ QString wordAtCaret(QStringView text, qsizetype caret, WordEnd end)
     return word.toString();
 }
 
+QString wordAtCaretIn(qsizetype length, qsizetype caret, WordEnd end,
+                      const std::function<QString(qsizetype from, qsizetype to)> &read, qsizetype reach)
+{
+    caret = std::min(caret, length);
+    if (caret < 1)
+        return QString();
+    const auto boundary = [](QChar c) { return c == u' ' || c == u'\r'; };
+    qsizetype back = std::max<qsizetype>(reach, 1);
+    qsizetype ahead = back;
+    for (;;) {
+        const qsizetype from = std::max<qsizetype>(0, caret - back);
+        const qsizetype to = end == WordEnd::Caret ? caret : std::min(length, caret + ahead);
+        const QString part = read(from, to);
+        const qsizetype at = caret - from;
+        // The word must begin inside the stretch, after a blank or CR, unless it begins the text.
+        qsizetype i = at - 1;
+        while (i >= 0 && !boundary(part[i]))
+            --i;
+        if (i < 0 && from > 0) {
+            back *= 2;
+            continue;
+        }
+        // A whole word must end inside it: at a blank, or cut after a CR, unless it ends the text.
+        if (end == WordEnd::NextBlank && to < length &&
+            std::none_of(part.cbegin() + at, part.cend(), boundary)) {
+            ahead *= 2;
+            continue;
+        }
+        return wordAtCaret(part, at, end);
+    }
+}
+
 QString TypingEcho::wortLesen(QStringView text, qsizetype caret, QStringView selection, WordEnd end)
 {
     if (caret == m_letzteWortposition)

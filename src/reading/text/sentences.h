@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <functional>
+
 namespace vk
 {
 
@@ -61,6 +63,14 @@ enum class WordEnd {
 // blank or CR before the caret (or from the first character) up to the next blank or the end of the
 // text, cut after its first CR; with WordEnd::Caret up to the caret. Empty for caret 0.
 QString wordAtCaret(QStringView text, qsizetype caret, WordEnd end = WordEnd::NextBlank);
+
+// The same word in a text of `length` characters that is read in stretches: `read(from, to)` gives the
+// characters from `from` up to `to`. The stretch reaches `reach` characters to either side of the caret
+// and doubles on a side while the word runs beyond it, so the cost follows the word's length, not the
+// text's.
+QString wordAtCaretIn(qsizetype length, qsizetype caret, WordEnd end,
+                      const std::function<QString(qsizetype from, qsizetype to)> &read,
+                      qsizetype reach = 256);
 
 // Echo state of the field: `Getippte_Zeile`, `Letzte_Taste`, `Letzte_Wortposition`. Each call returns
 // the texts to speak, in order; the window speaks each through `Mann3` or `Frau3` (setting
