@@ -68,38 +68,48 @@ std::vector<Span> cutIntoPieces(qsizetype n, FindLf findLf, MayCut mayCut)
 // A decoded piece: its place in the buffer shared by all pieces.
 struct Piece {
     char16_t *data = nullptr;
-    qsizetype size = 0;
-    qsizetype lines = 0; // LFs in it
+    qsizetype size = 0;          // without its paragraph ends
+    std::vector<qsizetype> ends; // where its paragraphs end, in `data`
 };
 
-// One piece in the document's form, in place: every paragraph end becomes one LF.
-void toLfForm(Piece &p)
+// One piece in the document's form, in place: CR LF, a lone CR, LF, the paragraph separator and Qt's frame
+// marks (the document would open a paragraph for them) end a paragraph; the text keeps no character for
+// them, their places are noted.
+void toParagraphs(Piece &p)
 {
     char16_t *const begin = p.data;
     const char16_t *const end = begin + p.size;
     char16_t *out = begin;
-    qsizetype lines = 0;
     for (const char16_t *in = begin; in < end; ++in) {
-        char16_t c = *in;
-        switch (c) {
+        switch (*in) {
         case u'\r':
             if (in + 1 < end && in[1] == u'\n')
                 ++in;
             [[fallthrough]];
         case u'\n':
-        case 0x2029: // paragraph separator
-        case 0xFDD0: // Qt's frame marks: the document would open a paragraph for them
+        case 0x2029:
+        case 0xFDD0:
         case 0xFDD1:
-            c = u'\n';
-            ++lines;
+            p.ends.push_back(out - begin);
             break;
         default:
-            break;
+            *out++ = *in;
         }
-        *out++ = c;
     }
     p.size = out - begin;
-    p.lines = lines;
+}
+
+// One piece as the field reports it (see toFieldText), its paragraph ends as CR LF.
+void copyAsFieldText(const Piece &p, char16_t *out)
+{
+    qsizetype from = 0;
+    for (const qsizetype e : p.ends) {
+        out = toFieldText(p.data + from, e - from, out);
+        *out++ = u'\r';
+        *out++ = u'\n';
+        from = e;
+    }
+    toFieldText(p.data + from, p.size - from, out);
 }
 
 // The document keeps its text in one buffer that grows, a few times, to about twice its size. The fresh
@@ -217,7 +227,7 @@ QString fillPieces(QTextDocument *doc, const QTextCharFormat &format, const std:
         char16_t *end = failed ? nullptr : decode(i, piece.data);
         if (end) {
             piece.size = end - piece.data;
-            toLfForm(piece);
+            toParagraphs(piece);
         }
         std::lock_guard lock(mutex);
         pieces[i] = piece;
@@ -227,7 +237,7 @@ QString fillPieces(QTextDocument *doc, const QTextCharFormat &format, const std:
         if (++decoded == count && !failed) {
             // All sizes are known: the field's text gets its final size once.
             for (int j = 0; j < count; ++j)
-                offsets[j + 1] = offsets[j] + pieces[j].size + pieces[j].lines;
+                offsets[j + 1] = offsets[j] + pieces[j].size + 2 * qsizetype(pieces[j].ends.size());
             text = QString(offsets[count], Qt::Uninitialized);
             textData = reinterpret_cast<char16_t *>(text.data());
         }
@@ -241,7 +251,7 @@ QString fillPieces(QTextDocument *doc, const QTextCharFormat &format, const std:
         if (failed)
             return;
         for (int i; (i = nextCopy++) < count;)
-            toFieldText(pieces[i].data, pieces[i].size, textData + offsets[i]);
+            copyAsFieldText(pieces[i], textData + offsets[i]);
     };
 
     // The first piece is small and decoded here, so the document is begun while the workers start.
@@ -276,22 +286,14 @@ QString fillPieces(QTextDocument *doc, const QTextCharFormat &format, const std:
         }
         if (failed)
             break;
-        const QChar *data = reinterpret_cast<const QChar *>(pieces[i].data);
-        const QStringView view(data, pieces[i].size);
-        qsizetype from = 0;
-        for (;;) {
-            const qsizetype lf = view.indexOf(u'\n', from);
-            const qsizetype end = lf < 0 ? view.size() : lf;
-            if (end > from) {
-                d->insert(pos, QString::fromRawData(data + from, end - from), charFormat);
-                pos += int(end - from);
-            }
-            if (lf < 0)
-                break;
-            d->insertBlock(pos, blockFormat, charFormat);
-            ++pos;
-            from = lf + 1;
-        }
+        // The piece's text goes in at once; its paragraph ends are put between its characters then.
+        const Piece &piece = pieces[i];
+        if (piece.size > 0)
+            d->insert(pos, QString::fromRawData(reinterpret_cast<const QChar *>(piece.data), piece.size),
+                      charFormat);
+        for (size_t j = 0; j < piece.ends.size(); ++j)
+            d->insertBlock(pos + int(piece.ends[j] + qsizetype(j)), blockFormat, charFormat);
+        pos += int(piece.size + qsizetype(piece.ends.size()));
         if (prefault)
             prefault->check();
     }
