@@ -24,6 +24,7 @@
 #include "platform/msgbox.h"
 #include "platform/nativenames.h"
 #include "platform/richtextbox.h"
+#include "platform/rtf/documentfile.h"
 
 namespace vk
 {
@@ -305,8 +306,9 @@ bool Dokumentimport::importText(const QString &path, DocType type, bool disableL
         w->filDatei->setEnabled(false);
     clearFailure();
     DocumentText read;
-    if (type == DocType::Text) {
-        // A plain text is read, decoded and put into the document on the same worker, in one go.
+    if (type == DocType::Text && unreadableReason(path).isEmpty()) {
+        // A plain text is read, decoded and put into the document on the same worker, in one go. (A file
+        // that cannot be read is told below, with the field left as it is.)
         fillField([&read, &path](const RichTextBox::TextSetup &setup, QThread *gui) {
             read = readDocumentText(path, DocType::Text);
             QByteArray bytes = std::exchange(read.bytes, {});
@@ -319,8 +321,8 @@ bool Dokumentimport::importText(const QString &path, DocType type, bool disableL
         runWhileEventsFlow([&read, path, type] { read = readDocumentText(path, type); });
         if (!alive)
             return false;
-        if (read.ok)
-            setFieldText(read.text);
+        if (read.ok) // (a plain text only when it became readable meanwhile)
+            setFieldText(type == DocType::Text ? decodeTextFile(read.bytes) : read.text);
     }
     if (!read.ok)
         remember(read.opened ? Failure::Other : Failure::NotOpen, read.error);
