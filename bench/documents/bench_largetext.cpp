@@ -5,7 +5,7 @@
 // until a second after it, for the 50 MB text and for one paragraph of 48 MB with blanks; a page down
 // inside the long paragraph; keys typed in the middle of the 48 MB paragraph and of an ordinary
 // paragraph of the 50 MB text; there too a blank typed after a word and a click on a word, each read
-// aloud by the echo.
+// aloud by the echo, and Enter splitting the paragraph and the Backspace joining it again.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -111,6 +111,30 @@ int main(int argc, char **argv)
         w->miku->StopAll();
         QApplication::processEvents();
     };
+    // Enter in the middle of the text, splitting its paragraph, and the Backspace that joins the two
+    // again, each up to its paint (the word echo is on, as typed).
+    auto splitAndJoin = [&](double *join) {
+        field->setFocus();
+        field->setSelStart(int(field->TextLength() / 2));
+        field->viewport()->repaint();
+        QList<double> enters, joins;
+        for (int i = 0; i < 5; ++i) {
+            QElapsedTimer t;
+            t.start();
+            typeKey(Qt::Key_Return, QStringLiteral("\r"));
+            field->viewport()->repaint();
+            enters << t.nsecsElapsed() / 1e6;
+            QApplication::processEvents();
+            t.start();
+            typeKey(Qt::Key_Backspace, QString());
+            field->viewport()->repaint();
+            joins << t.nsecsElapsed() / 1e6;
+            QApplication::processEvents();
+            stopSpeech();
+        }
+        *join = median(joins);
+        return median(enters);
+    };
     bool echoHeard = true;
     // A blank typed after two letters in the middle of the text, through the window's handlers (the
     // word echo reads "ab" aloud) up to the paint.
@@ -187,6 +211,8 @@ int main(int argc, char **argv)
     const double keyOne = typeInMiddle(&gapTypingOne);
     const double echoOne = echoBlank();
     const double clickOne = clickWord();
+    double joinOne = 0;
+    const double enterOne = splitAndJoin(&joinOne);
     QFile::remove(oneLine);
 
     const QString fifty = data.filePath("fuenfzig.txt");
@@ -216,6 +242,8 @@ int main(int argc, char **argv)
     const double key50 = typeInMiddle(&gapTyping50);
     const double echo50 = echoBlank();
     const double click50 = clickWord();
+    double join50 = 0;
+    const double enter50 = splitAndJoin(&join50);
     QFile::remove(fifty);
 
     const QString hundred = data.filePath("hundert.txt");
@@ -241,6 +269,10 @@ int main(int argc, char **argv)
     std::printf("echo_blank_ordinary_paragraph_ms: %.1f ms\n", echo50);
     std::printf("echo_click_huge_paragraph_ms: %.1f ms\n", clickOne);
     std::printf("echo_click_ordinary_paragraph_ms: %.1f ms\n", click50);
+    std::printf("enter_huge_paragraph_ms: %.1f ms\n", enterOne);
+    std::printf("enter_ordinary_paragraph_ms: %.1f ms\n", enter50);
+    std::printf("join_huge_paragraph_ms: %.1f ms\n", joinOne);
+    std::printf("join_ordinary_paragraph_ms: %.1f ms\n", join50);
     if (!echoHeard)
         std::printf("echo_missing: the echo did not read a typed or clicked word\n");
     std::printf("import_text_50mb_to_first_paint_ms: %.1f ms\n", open50);

@@ -235,8 +235,10 @@ void FieldLayout::documentChanged(int from, int charsRemoved, int charsAdded)
             continue;
         }
         b.clearLayout();
-        if (!whole)
+        if (!whole) {
             segmented.push_back(b);
+            SegmentedTextHidden::follow(b);
+        }
         heights[size_t(i)] = estimate(b, &lines[size_t(i)]);
         regionChars += b.length();
     }
@@ -252,6 +254,13 @@ void FieldLayout::documentChanged(int from, int charsRemoved, int charsAdded)
     }
     rebuildChunks(first, newRegion == oldRegion ? first + newRegion : blocks);
     // A segmented paragraph keeps the segments the change did not touch, and their heights.
+    // So does Return splitting one, or Backspace joining two (a part too short for segments is laid
+    // out as any paragraph).
+    if (!whole && splitOrJoinSegments(from, charsRemoved, charsAdded, blocks - oldBlocks)) {
+        for (const QTextBlock &sb : segmented)
+            regionChars -= isSegmented(sb) ? sb.length() : 0;
+        segmented.clear();
+    }
     for (const QTextBlock &sb : segmented) {
         if (adjustSegments(sb, from, charsRemoved, charsAdded))
             regionChars -= sb.length();
@@ -408,6 +417,49 @@ bool FieldLayout::adjustSegments(const QTextBlock &block, int from, int removed,
         return false;
     }
     return true;
+}
+
+bool FieldLayout::splitOrJoinSegments(int from, int removed, int added, int newBlocks) const
+{
+    const QTextDocument *doc = document();
+    if (removed == 0 && added == 1 && newBlocks == 1) {
+        const QTextBlock block = doc->findBlock(from);
+        const QTextBlock next = block.next();
+        auto it = m_segments.find(block.fragmentIndex());
+        if (!next.isValid() || next.position() != from + 1 || it == m_segments.end() ||
+            it->second.length() != block.length() - 1 + next.length() - 1)
+            return false;
+        SegmentedParagraph second(this);
+        it->second.split(block, from - block.position(), &second);
+        // A part too short for segments keeps them aside (the paragraph is laid out whole), so that
+        // joining it again gives back the lines it had.
+        m_segments.insert_or_assign(next.fragmentIndex(), std::move(second));
+        return true;
+    }
+    if (removed == 1 && added == 0 && newBlocks == -1) {
+        const QTextBlock block = doc->findBlock(from);
+        const int rel = from - block.position();
+        const int length = block.length() - 1;
+        if (!isSegmented(block))
+            return false;
+        auto own = m_segments.find(block.fragmentIndex());
+        const bool hasOwn = own != m_segments.end() && own->second.length() == rel;
+        // The joined paragraph's segments are found where it was last seen.
+        auto next = m_segments.end();
+        for (auto it = m_segments.begin(); it != m_segments.end(); ++it) {
+            if (it->first != block.fragmentIndex() && it->second.position() == from + 1 &&
+                it->second.length() == length - rel)
+                next = it;
+        }
+        if (!hasOwn && next == m_segments.end())
+            return false;
+        SegmentedParagraph &joined = m_segments.try_emplace(block.fragmentIndex(), this).first->second;
+        joined.join(block, rel, hasOwn, next == m_segments.end() ? nullptr : &next->second);
+        if (next != m_segments.end())
+            m_segments.erase(next);
+        return true;
+    }
+    return false;
 }
 
 void FieldLayout::ensureLaidOut(const QTextBlock &block) const

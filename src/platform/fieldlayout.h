@@ -86,6 +86,8 @@ private:
 
     SegmentedParagraph &segmentsOf(const QTextBlock &block) const; // cut (and estimated) when missing
     bool adjustSegments(const QTextBlock &block, int from, int removed, int added) const;
+    // Return splitting or Backspace joining segmented paragraphs: the segments go on into the parts.
+    bool splitOrJoinSegments(int from, int removed, int added, int newBlocks) const;
     QTextOption blockOption(const QTextBlock &block, QTextOption::WrapMode *usual) const;
     // Lays out a paragraph's text in `tl`; returns its height and counts its lines.
     double layoutLines(const QTextBlock &block, QTextLayout *tl, const QString &text, double top,

@@ -8,6 +8,8 @@
 #include <QtGui/private/qtextdocument_p.h>
 #include <QtGui/private/qtextengine_p.h>
 
+#include <algorithm>
+
 #include "platform/fieldlayout.h"
 
 namespace vk
@@ -31,6 +33,16 @@ struct HiddenMark : QTextBlockUserData {
 };
 } // namespace
 
+namespace
+{
+// The hiders alive, innermost last (all in the window's thread).
+std::vector<SegmentedTextHidden *> &activeHiders()
+{
+    static std::vector<SegmentedTextHidden *> list;
+    return list;
+}
+} // namespace
+
 struct SegmentedTextHidden::Hidden {
     QTextBlock block;
     QTextEngine *engine = nullptr;
@@ -44,26 +56,43 @@ SegmentedTextHidden::SegmentedTextHidden(QTextDocument *doc, std::initializer_li
     // Within an edit block the revision does not tell whether the text changed.
     if (QTextDocumentPrivate::get(doc)->isInEditBlock())
         return;
-    for (const int pos : positions) {
-        QTextBlock block = doc->findBlock(pos);
-        // A paragraph already marked is hidden already; one with lines of Qt's own keeps its text.
-        if (!block.isValid() || !SegmentedParagraph::applies(block) || block.userData() ||
-            block.layout()->lineCount() > 0)
-            continue;
-        Hidden h;
-        h.block = block;
-        h.engine = block.layout()->engine();
-        h.analysis = h.engine->layoutData;
-        h.alive = std::make_unique<bool>(true);
-        h.engine->layoutData = nullptr;
-        h.engine->block = QTextBlock(); // the engine then reads its own (empty) text
-        block.setUserData(new HiddenMark(h.alive.get()));
-        m_hidden.push_back(std::move(h));
+    for (const int pos : positions)
+        hide(doc->findBlock(pos));
+    activeHiders().push_back(this);
+}
+
+void SegmentedTextHidden::hide(QTextBlock block)
+{
+    // A paragraph already marked is hidden already; one with lines of Qt's own keeps its text.
+    if (!block.isValid() || !SegmentedParagraph::applies(block) || block.userData() ||
+        block.layout()->lineCount() > 0)
+        return;
+    Hidden h;
+    h.block = block;
+    h.engine = block.layout()->engine();
+    h.analysis = h.engine->layoutData;
+    h.alive = std::make_unique<bool>(true);
+    h.engine->layoutData = nullptr;
+    h.engine->block = QTextBlock(); // the engine then reads its own (empty) text
+    block.setUserData(new HiddenMark(h.alive.get()));
+    m_hidden.push_back(std::move(h));
+}
+
+void SegmentedTextHidden::follow(const QTextBlock &block)
+{
+    auto &active = activeHiders();
+    for (auto it = active.rbegin(); it != active.rend(); ++it) {
+        if ((*it)->m_doc == block.document()) {
+            (*it)->hide(block);
+            return;
+        }
     }
 }
 
 SegmentedTextHidden::~SegmentedTextHidden()
 {
+    auto &active = activeHiders();
+    active.erase(std::remove(active.begin(), active.end(), this), active.end());
     const bool changed = m_doc->revision() != m_revision;
     for (Hidden &h : m_hidden) {
         if (!*h.alive) { // removed with its paragraph
@@ -115,20 +144,14 @@ bool SegmentedTextHidden::suits(const QKeyEvent *event)
     return c.isPrint() || c == u'\t' || (c.isHighSurrogate() && text.size() > 1);
 }
 
-void SegmentedParagraph::update(const QTextBlock &block)
+std::vector<SegmentedParagraph::Segment> SegmentedParagraph::cutRange(const QTextBlock &block, int from,
+                                                                      int length) const
 {
-    const int length = block.length() - 1;
-    bool cut = m_length != length;
-    for (const Segment &g : m_list)
-        cut = cut || g.length > 2 * kSegment;
-    if (!cut)
-        return;
     // Cut after a blank near every 64 K characters (anywhere, but not inside a surrogate pair, where
     // there is none), reading only the characters around the cuts.
     const QTextDocument *doc = m_layout->document();
     const int base = block.position();
     std::vector<Segment> list;
-    int from = 0;
     while (from < length) {
         int to = length;
         if (length - from > kSegment + kSegment / 2) {
@@ -144,9 +167,23 @@ void SegmentedParagraph::update(const QTextBlock &block)
         Segment g;
         g.start = from;
         g.length = to - from;
+        g.height = m_layout->estimateLength(g.length, &g.lines);
         list.push_back(std::move(g));
         from = to;
     }
+    return list;
+}
+
+void SegmentedParagraph::update(const QTextBlock &block)
+{
+    m_position = block.position();
+    const int length = block.length() - 1;
+    bool cut = m_length != length;
+    for (const Segment &g : m_list)
+        cut = cut || g.length > 2 * kSegment;
+    if (!cut)
+        return;
+    std::vector<Segment> list = cutRange(block, 0, length);
     // Segments cut as before keep their lines (the paragraph changed elsewhere).
     for (Segment &g : list) {
         for (Segment &old : m_list) {
@@ -155,11 +192,92 @@ void SegmentedParagraph::update(const QTextBlock &block)
                 break;
             }
         }
-        if (!g.layout)
-            g.height = m_layout->estimateLength(g.length, &g.lines);
     }
     m_list = std::move(list);
     m_length = length;
+    sum(block);
+}
+
+void SegmentedParagraph::split(const QTextBlock &block, int rel, SegmentedParagraph *second)
+{
+    // Only the few lines around the split are made again, as for a typed key.
+    if (!m_list.empty() && rel < m_length)
+        cutAround(at(rel), rel);
+    std::vector<Segment> a, b;
+    for (Segment &g : m_list) {
+        if (g.start + g.length <= rel) {
+            a.push_back(std::move(g));
+        } else if (g.start >= rel) {
+            g.start -= rel;
+            g.tail = g.tail >= 0 ? g.tail - rel : -1;
+            b.push_back(std::move(g));
+        } else {
+            // Both parts are laid out again when shown.
+            Segment x, y;
+            x.start = g.start;
+            x.length = rel - g.start;
+            x.atLine = g.atLine;
+            x.height = m_layout->estimateLength(x.length, &x.lines);
+            y.length = g.start + g.length - rel;
+            y.joinsBack = true;
+            y.height = m_layout->estimateLength(y.length, &y.lines);
+            a.push_back(std::move(x));
+            b.push_back(std::move(y));
+        }
+    }
+    if (!b.empty()) {
+        // Now a paragraph's first line: indented as one.
+        b.front().layout.reset();
+        b.front().atLine = false;
+    }
+    m_list = std::move(a);
+    m_length = rel;
+    m_position = block.position();
+    if (second) {
+        const QTextBlock next = block.next();
+        second->m_list = std::move(b);
+        second->m_length = next.length() - 1;
+        second->m_position = next.position();
+        if (applies(next))
+            second->sum(next);
+    }
+    if (applies(block))
+        sum(block);
+}
+
+void SegmentedParagraph::join(const QTextBlock &block, int rel, bool own, SegmentedParagraph *second)
+{
+    const int length = block.length() - 1;
+    std::vector<Segment> a = own ? std::move(m_list) : cutRange(block, 0, rel);
+    std::vector<Segment> b;
+    if (second) {
+        b = std::move(second->m_list);
+        for (Segment &g : b) {
+            g.start += rel;
+            g.tail = g.tail >= 0 ? g.tail + rel : -1;
+        }
+    } else {
+        b = cutRange(block, rel, length);
+    }
+    if (!b.empty()) {
+        Segment &front = b.front();
+        front.layout.reset(); // no longer the paragraph's first line
+        if (!a.empty() && front.joinsBack && a.back().length + front.length <= 2 * kSegment) {
+            // One segment again, as before the split.
+            Segment &back = a.back();
+            back.length += front.length;
+            back.layout.reset();
+            back.tail = -1;
+            back.height = m_layout->estimateLength(back.length, &back.lines);
+            b.erase(b.begin());
+        } else {
+            front.joinsBack = false;
+        }
+    }
+    a.insert(a.end(), std::make_move_iterator(b.begin()), std::make_move_iterator(b.end()));
+    m_list = std::move(a);
+    m_length = length;
+    m_position = block.position();
     sum(block);
 }
 
@@ -321,6 +439,7 @@ bool SegmentedParagraph::adjust(const QTextBlock &block, int from, int removed, 
     if (m_list.empty() || rel < 0 || rel + added > length || m_length - removed + added != length ||
         !applies(block))
         return false;
+    m_position = block.position();
     cutAround(at(rel), rel);
     // The segments the change touches become one, laid out again; those after it move.
     size_t first = at(rel);
@@ -542,6 +661,21 @@ bool segmentedParagraphKey(QTextEdit *field, QKeyEvent *event, double *lineX)
                 --p;
         }
         moveCaret(p, sel);
+        return true;
+    }
+    if (event->matches(QKeySequence::InsertParagraphSeparator) && !field->isReadOnly() && !c.currentList()) {
+        // As Qt splits a paragraph, but without a copy of the whole paragraph's text to see whether it is
+        // empty (it is not: it is segmented).
+        const SegmentedTextHidden hidden(field->document(), {pos, c.anchor(), 0, last});
+        QTextBlockFormat bf = c.blockFormat();
+        QTextCharFormat cf = c.charFormat();
+        bf.clearProperty(QTextFormat::BlockTrailingHorizontalRulerWidth);
+        if (bf.hasProperty(QTextFormat::HeadingLevel)) {
+            bf.clearProperty(QTextFormat::HeadingLevel);
+            cf = QTextCharFormat();
+        }
+        c.insertBlock(bf, cf);
+        field->setTextCursor(c);
         return true;
     }
     if (event->matches(QKeySequence::Delete) && !c.hasSelection() && !field->isReadOnly()) {

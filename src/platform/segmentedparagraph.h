@@ -40,6 +40,15 @@ public:
     // Follows an edit inside the paragraph: the segments it touches become one, laid out again, those
     // after it move. False when the segments no longer fit the paragraph (it must be cut anew).
     bool adjust(const QTextBlock &block, int from, int removed, int added);
+    // Return split the paragraph at `rel` into `block` and the next one: the segments before the split
+    // stay, those after it go on to `second`, the one split is cut in two. Backspace or Delete joined
+    // the next paragraph (`second`, null when it was not segmented) to this one at `rel`.
+    void split(const QTextBlock &block, int rel, SegmentedParagraph *second);
+    void join(const QTextBlock &block, int rel, bool own, SegmentedParagraph *second);
+    // Where the paragraph was when last used, and its length then.
+    int position() const { return m_position; }
+    int length() const { return m_length; }
+
     // Lays out the segments between `top` and `bottom` (document heights) of a paragraph at `blockTop`.
     void prepare(const QTextBlock &block, double blockTop, double top, double bottom);
 
@@ -70,14 +79,17 @@ private:
         int lines = 1;
         std::unique_ptr<QTextLayout> layout; // null while only estimated
         quint64 used = 0;
-        int tail = -1;       // where its last line starts in the paragraph (-1: not laid out yet)
-        bool atLine = false; // starts where a line started, cut so for an edit
+        int tail = -1;          // where its last line starts in the paragraph (-1: not laid out yet)
+        bool atLine = false;    // starts where a line started, cut so for an edit
+        bool joinsBack = false; // the second part of a segment split by Return
     };
+    std::vector<Segment> cutRange(const QTextBlock &block, int from, int length) const; // estimated
     void sum(const QTextBlock &block) const; // the paragraph's size from its segments
     void cutAround(size_t i, int rel);       // before an edit at `rel` in segment i
 
     const FieldLayout *m_layout;
     int m_length = -1; // of the paragraph the segments were cut for
+    int m_position = -1;
     std::vector<Segment> m_list;
 };
 
@@ -98,9 +110,14 @@ public:
     // Whether Qt handles the key by positions only (text, Backspace, Return, undo, cut and paste, the
     // start and end of the text, a modifier alone).
     static bool suits(const QKeyEvent *event);
+    // A paragraph made or joined by the change that is being reported (Return splitting a segmented
+    // paragraph, Backspace joining two): while text is hidden in its document, its text is hidden too,
+    // before Qt's cursor code asks it for the caret's line.
+    static void follow(const QTextBlock &block);
 
 private:
     struct Hidden;
+    void hide(QTextBlock block);
     QTextDocument *m_doc;
     int m_revision;
     std::vector<Hidden> m_hidden;

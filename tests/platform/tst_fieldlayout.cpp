@@ -30,6 +30,7 @@ private slots:
     void typingInsideAHugeParagraph();
     void hugeParagraphLoadedFromAFile();
     void qtsCursorSeesTheTypedText();
+    void returnAndBackspaceAroundASegmentCut();
     void hugeParagraphFromRtfIsHitAtItsCaret();
     void typingInAHugeParagraphBreaksLinesAsInAnOrdinaryOne();
 };
@@ -516,6 +517,51 @@ void TestFieldLayout::qtsCursorSeesTheTypedText()
     QTest::keyClick(&box, Qt::Key_Backspace);
     QCOMPARE(box.GetLineFromChar(mid + 4), line);
     QCOMPARE(box.Text(), QString(text).insert(mid + 3, QLatin1Char('x')));
+}
+
+void TestFieldLayout::returnAndBackspaceAroundASegmentCut()
+{
+    // Return splits a huge paragraph and Backspace joins it again, at a cut between two segments, beside
+    // it and in the middle (where both parts are huge): the text, the caret, the line numbers and the
+    // place a click finds stay as in any paragraph.
+    RichTextBox box;
+    prepare(box, 20);
+    const QString text = QStringLiteral("wort ").repeated(460000);
+    box.setText(text);
+    box.setFocus();
+    for (const int at : {65535, 65533, 65537, 131070, 1150000}) {
+        const QString where = QString::number(at);
+        box.setSelStart(at);
+        box.viewport()->repaint();
+        const int line = box.GetLineFromChar(at);
+        QTest::keyClick(&box, Qt::Key_Return);
+        QCOMPARE(box.Text(), QString(text).insert(at, QStringLiteral("\r\n")));
+        QCOMPARE(box.SelStart(), at + 2);
+        QCOMPARE(box.document()->blockCount(), 2);
+        box.viewport()->repaint();
+        QCOMPARE(box.GetLineFromChar(at + 2), box.GetLineFromChar(at - 1) + 1);
+        QVERIFY2(box.GetLineFromChar(at + 2) <= line + 1, qPrintable(where));
+        QRect r = box.caretRect();
+        QVERIFY2(box.viewport()->rect().contains(r.center()), qPrintable(where));
+        QCOMPARE(box.cursorForPosition(r.center()).position(), at + 1);
+        QCOMPARE(clickAt(box, r.center() + QPoint(1, 0)), at + 1);
+
+        QTest::keyClick(&box, Qt::Key_Backspace);
+        QCOMPARE(box.Text(), text);
+        QCOMPARE(box.SelStart(), at);
+        QCOMPARE(box.document()->blockCount(), 1);
+        box.viewport()->repaint();
+        QCOMPARE(box.GetLineFromChar(at), line);
+        r = box.caretRect();
+        QVERIFY2(box.viewport()->rect().contains(r.center()), qPrintable(where));
+        QCOMPARE(box.cursorForPosition(r.center()).position(), at);
+        QCOMPARE(clickAt(box, r.center() + QPoint(1, 0)), at);
+        // Typing goes on where the caret is.
+        QTest::keyClick(&box, Qt::Key_X);
+        QCOMPARE(box.Text(), QString(text).insert(at, QLatin1Char('x')));
+        QTest::keyClick(&box, Qt::Key_Backspace);
+    }
+    QCOMPARE(box.Text(), text);
 }
 
 void TestFieldLayout::hugeParagraphFromRtfIsHitAtItsCaret()
