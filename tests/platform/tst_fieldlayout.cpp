@@ -562,6 +562,27 @@ void TestFieldLayout::returnAndBackspaceAroundASegmentCut()
         QTest::keyClick(&box, Qt::Key_Backspace);
     }
     QCOMPARE(box.Text(), text);
+
+    // Undone and done again; joined by Delete at the first part's end.
+    const int mid = 1150000;
+    box.setSelStart(mid);
+    box.viewport()->repaint();
+    const int line = box.GetLineFromChar(mid);
+    QTest::keyClick(&box, Qt::Key_Return);
+    QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(box.Text(), text);
+    QCOMPARE(box.SelStart(), mid);
+    QTest::keyClick(&box, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(box.Text(), QString(text).insert(mid, QStringLiteral("\r\n")));
+    QCOMPARE(box.GetLineFromChar(mid + 2), box.GetLineFromChar(mid - 1) + 1);
+    box.setSelStart(mid);
+    box.viewport()->repaint();
+    QTest::keyClick(&box, Qt::Key_Delete);
+    QCOMPARE(box.Text(), text);
+    QCOMPARE(box.SelStart(), mid);
+    box.viewport()->repaint();
+    QCOMPARE(box.GetLineFromChar(mid), line);
+    QCOMPARE(box.cursorForPosition(box.caretRect().center()).position(), mid);
 }
 
 void TestFieldLayout::hugeParagraphFromRtfIsHitAtItsCaret()
