@@ -1,6 +1,5 @@
 #include "documentfill.h"
 
-#include "rtf/codepages.h"
 #include "rtf/documentfile.h"
 
 #include <QStringDecoder>
@@ -395,15 +394,8 @@ QString fillDocumentFromFile(QTextDocument *doc, QByteArray bytes, const QTextCh
         return text;
     // Not UTF-8: an old file in the Windows code page.
     doc->clear();
-    const char16_t *table = rtf_detail::codePageTable(1252);
     return fillPieces(
-        doc, format, spans,
-        [&](int i, char16_t *out) {
-            for (const char b : piece(i))
-                *out++ = uchar(b) < 0x80 ? char16_t(uchar(b)) : table[uchar(b) - 0x80];
-            return out;
-        },
-        &ok);
+        doc, format, spans, [&](int i, char16_t *out) { return decodeCodePage(piece(i), 1252, out); }, &ok);
 }
 
 } // namespace vk

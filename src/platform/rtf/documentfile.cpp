@@ -68,17 +68,22 @@ std::optional<QStringConverter::Encoding> utf16WithoutMark(QByteArrayView data)
 
 } // namespace
 
-QString decodeCodePage(const QByteArray &data, int codePage)
+char16_t *decodeCodePage(QByteArrayView data, int codePage, char16_t *out)
 {
     const char16_t *table = rtf_detail::codePageTable(codePage);
     if (!table)
         table = rtf_detail::codePageTable(1252);
-    QString out(data.size(), Qt::Uninitialized);
-    char16_t *dst = reinterpret_cast<char16_t *>(out.data());
-    for (qsizetype i = 0; i < data.size(); ++i) {
-        const uchar b = uchar(data[i]);
-        dst[i] = b < 0x80 ? char16_t(b) : table[b - 0x80];
+    for (const char c : data) {
+        const uchar b = uchar(c);
+        *out++ = b < 0x80 ? char16_t(b) : table[b - 0x80];
     }
+    return out;
+}
+
+QString decodeCodePage(const QByteArray &data, int codePage)
+{
+    QString out(data.size(), Qt::Uninitialized);
+    decodeCodePage(data, codePage, reinterpret_cast<char16_t *>(out.data()));
     return out;
 }
 

@@ -32,5 +32,7 @@ bool isUtf16Text(QByteArrayView data);
 // Decodes bytes in a single-byte Windows code page (1250..1254, 1257) or Mac Roman (10000); unknown code
 // pages are read as Windows-1252.
 QString decodeCodePage(const QByteArray &data, int codePage);
+// The same into `out` (room for one unit per byte); returns the end of what was written.
+char16_t *decodeCodePage(QByteArrayView data, int codePage, char16_t *out);
 
 } // namespace vk
