@@ -222,7 +222,8 @@ void FieldLayout::documentChanged(int from, int charsRemoved, int charsAdded)
     }
 
     // A small change is laid out at once, so typing does not make the height jump between an
-    // estimate and the real height.
+    // estimate and the real height. So is a small document: an estimate too tall would bring a
+    // scroll bar that narrows the lines for a text that fits.
     qsizetype regionChars = 0;
     std::vector<QTextBlock> segmented; // changed paragraphs that may keep segments
     std::vector<double> heights(static_cast<size_t>(newRegion));
@@ -265,7 +266,7 @@ void FieldLayout::documentChanged(int from, int charsRemoved, int charsAdded)
         if (adjustSegments(sb, from, charsRemoved, charsAdded))
             regionChars -= sb.length();
     }
-    if (!whole && regionChars < 20000) {
+    if (regionChars < 20000) {
         b = doc->findBlockByNumber(first);
         for (int i = 0; i < newRegion && b.isValid(); ++i, b = b.next())
             layoutBlock(b);
@@ -293,7 +294,7 @@ QTextOption FieldLayout::blockOption(const QTextBlock &block, QTextOption::WrapM
 }
 
 double FieldLayout::layoutLines(const QTextBlock &block, QTextLayout *tl, const QString &text, double top,
-                                bool paragraphStart, int *lines) const
+                                bool paragraphStart, bool paragraphEnd, int *lines) const
 {
     const QTextDocument *doc = document();
     const QTextBlockFormat bf = block.blockFormat();
@@ -318,6 +319,7 @@ double FieldLayout::layoutLines(const QTextBlock &block, QTextLayout *tl, const 
     qsizetype runEnd = -1;
     QTextOption::WrapMode mode = usual;
     qreal y = top;
+    qreal bottom = top;
     int n = 0;
     tl->beginLayout();
     for (;;) {
@@ -340,15 +342,26 @@ double FieldLayout::layoutLines(const QTextBlock &block, QTextLayout *tl, const 
         }
         line.setLineWidth(lineWidth);
         const qreal x = left + (firstLine && dir == Qt::LeftToRight ? textIndent : 0);
-        line.setPosition(QPointF(x, y));
+        // As Qt's layout: lines follow each other by their height with the font's line gap, which may be
+        // negative, but a line reaches down by its height without a negative gap, and the paragraph
+        // ends below its last line.
         const qreal raw = qCeil(line.ascent() + line.descent() + line.leading());
-        y += bf.lineHeight(raw, 1.0);
+        const qreal pitch = bf.lineHeight(raw, 1.0);
+        const qreal reach = bf.lineHeight(line.height(), 1.0);
+        qreal adjustment = 0;
+        if (bf.lineHeightType() == QTextBlockFormat::FixedHeight)
+            adjustment = line.ascent() + qMax(line.leading(), qreal(0)) - pitch * 4 / 5;
+        else if (bf.lineHeightType() == QTextBlockFormat::MinimumHeight)
+            adjustment = line.height() - pitch;
+        line.setPosition(QPointF(x, y - adjustment));
+        bottom = y + reach;
+        y += pitch;
         m_widest = qMax(m_widest, double(x + line.naturalTextWidth() + right));
         ++n;
     }
     tl->endLayout();
     *lines = qMax(1, n);
-    return y;
+    return paragraphEnd ? qMax(y, bottom) : y;
 }
 
 void FieldLayout::cutIntoPieces(QList<QTextLayout::FormatRange> *ranges, int length)
@@ -386,7 +399,7 @@ void FieldLayout::layoutBlock(const QTextBlock &block) const
     const QString text = usual == QTextOption::WrapAtWordBoundaryOrAnywhere ? block.text() : QString();
     int lines = 0;
     const QTextBlockFormat bf = block.blockFormat();
-    double y = layoutLines(block, tl, text, bf.topMargin(), true, &lines);
+    double y = layoutLines(block, tl, text, bf.topMargin(), true, true, &lines);
     // Drawing a line, placing the caret or answering the input method analyses the whole paragraph's
     // text again unless the analysis is kept: a long paragraph keeps it (measured: no more memory than
     // its layout took anyway, and seconds saved on every paint of a paragraph of tens of MB).

@@ -89,9 +89,10 @@ private:
     // Return splitting or Backspace joining segmented paragraphs: the segments go on into the parts.
     bool splitOrJoinSegments(int from, int removed, int added, int newBlocks) const;
     QTextOption blockOption(const QTextBlock &block, QTextOption::WrapMode *usual) const;
-    // Lays out a paragraph's text in `tl`; returns its height and counts its lines.
+    // Lays out a paragraph's text in `tl`; returns its height and counts its lines. The part that ends
+    // the paragraph reaches down to its last line's bottom.
     double layoutLines(const QTextBlock &block, QTextLayout *tl, const QString &text, double top,
-                       bool paragraphStart, int *lines) const;
+                       bool paragraphStart, bool paragraphEnd, int *lines) const;
 
     // What the paragraphs were laid out for.
     struct LayoutKey {

@@ -351,7 +351,8 @@ QTextLayout *SegmentedParagraph::laidOut(const QTextBlock &block, size_t i)
     }
     FieldLayout::cutIntoPieces(&ranges, g.length);
     g.layout->setFormats(ranges);
-    g.height = m_layout->layoutLines(block, g.layout.get(), text, 0, i == 0, &g.lines);
+    g.height =
+        m_layout->layoutLines(block, g.layout.get(), text, 0, i == 0, i + 1 == m_list.size(), &g.lines);
     QTextLayout *made = g.layout.get();
     if (made->lineCount() > 0)
         g.tail = g.start + made->lineAt(made->lineCount() - 1).textStart();

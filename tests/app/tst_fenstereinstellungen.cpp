@@ -3,6 +3,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QtTest>
 
 #include "app/fenstereinstellungen.h"
@@ -40,6 +43,8 @@ private slots:
     void restoreLoadsOnlyWhatChanged_data();
     void restoreLoadsOnlyWhatChanged();
     void restoredKeptTextKeepsItsFont();
+    void keptTextThatFitsHasNoScrollBar_data();
+    void keptTextThatFitsHasNoScrollBar();
     void typingBeforeRestoreKeepsItsPlace_data();
     void typingBeforeRestoreKeepsItsPlace();
     void unwritableNameIsReported();
@@ -445,6 +450,80 @@ void TestFensterEinstellungen::restoredKeptTextKeepsItsFont()
     QCOMPARE(f.fontPointSize(), 20.5);
     // What is typed next takes the stored field font.
     QCOMPARE(w->txtAnzeige->document()->defaultFont().family(), QStringLiteral("Arial"));
+}
+
+void TestFensterEinstellungen::keptTextThatFitsHasNoScrollBar_data()
+{
+    QTest::addColumn<int>("lineLength"); // the paragraphs' lengths, in lines of the field
+    QTest::newRow("short paragraphs") << 0;
+    QTest::newRow("paragraphs of one full line") << 1;
+    QTest::newRow("paragraphs of two full lines") << 2;
+}
+
+void TestFensterEinstellungen::keptTextThatFitsHasNoScrollBar()
+{
+    // A kept text in a font with a negative line gap (Nimbus Roman, for "Times New Roman"), as long as
+    // fits the field by Qt's own layout: the field shows it whole without a scroll bar, also once the
+    // caret went to its end and a letter was typed there.
+    QFETCH(int, lineLength);
+    frmLesen *w = open();
+    w->Timer5.stop();
+    const QSize room = w->txtAnzeige->contentsRect().size();
+    const qreal margin = w->txtAnzeige->document()->documentMargin();
+    unload();
+    const auto rtf = [](const QByteArray &paragraph, int count) {
+        QByteArray text = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Times New Roman;}}\\pard\\plain\\f0\\fs40 ";
+        for (int i = 0; i < count; ++i)
+            text += paragraph + "\\par ";
+        return text + "}";
+    };
+    // Qt's layout of the text in the whole width of the field: its height and the first paragraph's lines.
+    const auto qtLayout = [&](const QByteArray &paragraph, int count, int *firstLines = nullptr) {
+        QFile file(keptTextPath());
+        file.open(QIODevice::WriteOnly);
+        file.write(rtf(paragraph, count));
+        file.close();
+        RichTextBox box;
+        box.LoadFile(keptTextPath(), RichTextBox::rtfRTF);
+        QScopedPointer<QTextDocument> qt(box.document()->clone());
+        qt->setDocumentMargin(margin);
+        qt->setTextWidth(room.width());
+        const qreal height = qt->size().height();
+        if (firstLines)
+            *firstLines = qt->firstBlock().layout()->lineCount();
+        return height;
+    };
+    // Words up to the end of the last line the paragraph is to fill.
+    QByteArray paragraph = "Zeile";
+    for (int k = 1, lines = 0; lineLength > 0; ++k) {
+        const QByteArray longer = QByteArray("Wort ").repeated(k).trimmed();
+        qtLayout(longer, 1, &lines);
+        if (lines > lineLength)
+            break;
+        paragraph = longer;
+    }
+    int count = 1;
+    while (qtLayout(paragraph, count + 1) <= room.height())
+        ++count;
+    QVERIFY(count > 4);
+    QVERIFY(qtLayout(paragraph, count) <= room.height());
+
+    w = open();
+    m_window = w;
+    w->Timer5.stop();
+    w->Timer5_Timer();
+    RichTextBox *field = w->txtAnzeige;
+    QCOMPARE(field->document()->blockCount(), count);
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    field->viewport()->repaint();
+    QVERIFY(!field->verticalScrollBar()->isVisible());
+    QCOMPARE(field->viewport()->width(), room.width());
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(field, QStringLiteral("x"));
+    field->viewport()->repaint();
+    QVERIFY(!field->verticalScrollBar()->isVisible());
+    QVERIFY(field->viewport()->rect().contains(field->caretRect()));
 }
 
 void TestFensterEinstellungen::unwritableNameIsReported()

@@ -33,6 +33,8 @@ private slots:
     void returnAndBackspaceAroundASegmentCut();
     void hugeParagraphFromRtfIsHitAtItsCaret();
     void typingInAHugeParagraphBreaksLinesAsInAnOrdinaryOne();
+    void linesAsQtLaysThemOut_data();
+    void linesAsQtLaysThemOut();
 };
 
 namespace
@@ -670,6 +672,87 @@ void TestFieldLayout::typingInAHugeParagraphBreaksLinesAsInAnOrdinaryOne()
     }
     QCOMPARE(big.document()->firstBlock().text().left(small.document()->firstBlock().length() - 1),
              small.document()->firstBlock().text());
+}
+
+void TestFieldLayout::linesAsQtLaysThemOut_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<double>("points");
+    QTest::addColumn<bool>("formatted"); // the text carries the font as a character format (as RTF does)
+    // The Nimbus fonts have a negative line gap: the paragraph ends lower than its lines' pitch says.
+    QTest::newRow("Nimbus Roman 20") << "Nimbus Roman" << 20.0 << false;
+    QTest::newRow("Nimbus Roman 20.25") << "Nimbus Roman" << 20.25 << false;
+    QTest::newRow("Nimbus Roman 20.5 formatted") << "Nimbus Roman" << 20.5 << true;
+    QTest::newRow("Nimbus Roman 11") << "Nimbus Roman" << 11.0 << false;
+    QTest::newRow("Nimbus Sans 20") << "Nimbus Sans" << 20.0 << false;
+    QTest::newRow("Nimbus Sans 12 formatted") << "Nimbus Sans" << 12.0 << true;
+    QTest::newRow("Nimbus Mono PS 10") << "Nimbus Mono PS" << 10.0 << false;
+    QTest::newRow("Nimbus Mono PS 20") << "Nimbus Mono PS" << 20.0 << false;
+    QTest::newRow("DejaVu Serif 20") << "DejaVu Serif" << 20.0 << false;
+    QTest::newRow("DejaVu Sans 9") << "DejaVu Sans" << 9.0 << false;
+    QTest::newRow("DejaVu Sans Mono 14") << "DejaVu Sans Mono" << 14.0 << false;
+}
+
+void TestFieldLayout::linesAsQtLaysThemOut()
+{
+    // Every line starts, breaks and stands where Qt's own layout of the same document puts it, and the
+    // document is as tall.
+    QFETCH(QString, family);
+    QFETCH(double, points);
+    QFETCH(bool, formatted);
+    RichTextBox box;
+    box.resize(777, 620);
+    QFont f(family);
+    f.setPointSizeF(points);
+    if (!formatted)
+        box.document()->setDefaultFont(f);
+    QString text;
+    for (int i = 0; i < 12; ++i) {
+        text += i % 3 == 1 ? QStringLiteral("Zeile %1\r\n").arg(i)
+                           : QStringLiteral("Absatz %1: Ein Satz, der so lang ist, dass er in dieser Breite "
+                                            "auf mehr als eine Zeile umbricht, und noch etwas mehr.\r\n")
+                                 .arg(i);
+    }
+    text += QStringLiteral("\r\nEnde");
+    box.setText(text);
+    if (formatted) {
+        QTextCursor all(box.document());
+        all.select(QTextCursor::Document);
+        QTextCharFormat cf;
+        cf.setFont(f, QTextCharFormat::FontPropertiesAll);
+        all.mergeCharFormat(cf);
+    }
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    box.viewport()->repaint();
+
+    QScopedPointer<QTextDocument> qt(box.document()->clone());
+    qt->setDefaultFont(box.document()->defaultFont());
+    qt->setDocumentMargin(box.document()->documentMargin());
+    qt->setDefaultTextOption(box.document()->defaultTextOption());
+    qt->setPageSize(box.document()->pageSize());
+    QAbstractTextDocumentLayout *own = box.document()->documentLayout();
+    QAbstractTextDocumentLayout *theirs = qt->documentLayout();
+    QVERIFY(!qobject_cast<FieldLayout *>(theirs));
+    QTextBlock b = box.document()->begin();
+    for (QTextBlock q = qt->begin(); q.isValid(); q = q.next(), b = b.next()) {
+        QVERIFY(b.isValid());
+        const double top = own->blockBoundingRect(b).top();
+        QCOMPARE(top, theirs->blockBoundingRect(q).top());
+        const QTextLayout *ql = q.layout();
+        const QTextLayout *bl = b.layout();
+        QCOMPARE(bl->lineCount(), ql->lineCount());
+        for (int i = 0; i < ql->lineCount(); ++i) {
+            const QTextLine ol = bl->lineAt(i);
+            const QTextLine tl = ql->lineAt(i);
+            QCOMPARE(ol.textStart(), tl.textStart());
+            QCOMPARE(ol.textLength(), tl.textLength());
+            QCOMPARE(bl->position() + ol.position() + QPointF(0, top), ql->position() + tl.position());
+            QCOMPARE(ol.height(), tl.height());
+        }
+    }
+    QVERIFY(!b.isValid());
+    QCOMPARE(own->documentSize(), theirs->documentSize());
 }
 
 QTEST_MAIN(TestFieldLayout)
