@@ -52,20 +52,25 @@ QFont fieldFont(const RichTextBox *field)
 void setFieldFont(RichTextBox *field, const QFont &font)
 {
     QTextDocument *doc = field->document();
+    QTextCharFormat f;
+    f.setFont(font, QTextCharFormat::FontPropertiesAll);
     // Every character takes the font; colours and the caret stay as they are.
     if (!doc->isEmpty()) {
-        QTextCharFormat f;
-        f.setFont(font, QTextCharFormat::FontPropertiesAll);
         QTextCursor all(doc);
         all.select(QTextCursor::Document);
         all.mergeCharFormat(f);
     }
-    setFieldTypingFont(field, font);
+    doc->setDefaultFont(font);
+    field->mergeCurrentCharFormat(f);
 }
 
 void setFieldTypingFont(RichTextBox *field, const QFont &font)
 {
-    field->document()->setDefaultFont(font);
+    QTextDocument *doc = field->document();
+    doc->setDefaultFont(font);
+    // Inside a text, what is typed takes the format of the text at the caret, as after any move of it.
+    if (!doc->isEmpty())
+        return;
     QTextCharFormat f;
     f.setFont(font, QTextCharFormat::FontPropertiesAll);
     field->mergeCurrentCharFormat(f);

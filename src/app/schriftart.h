@@ -16,7 +16,8 @@ class frmLesen;
 // colours, and is the font of what is typed next.
 QFont fieldFont(const RichTextBox *field);
 void setFieldFont(RichTextBox *field, const QFont &font);
-// Only what new text is typed in and what unformatted text shows in; the characters keep their fonts.
+// Only what unformatted text shows in, and what is typed into an empty field; the characters keep their
+// fonts, and what is typed inside a text takes the format at the caret.
 void setFieldTypingFont(RichTextBox *field, const QFont &font);
 
 // The control's font (the field's base font for the text field) and its text colour, where it has a

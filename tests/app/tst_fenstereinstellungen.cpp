@@ -45,6 +45,8 @@ private slots:
     void restoredKeptTextKeepsItsFont();
     void keptTextThatFitsHasNoScrollBar_data();
     void keptTextThatFitsHasNoScrollBar();
+    void typingAtStoredCaretTakesTheTextsFormat_data();
+    void typingAtStoredCaretTakesTheTextsFormat();
     void typingBeforeRestoreKeepsItsPlace_data();
     void typingBeforeRestoreKeepsItsPlace();
     void unwritableNameIsReported();
@@ -524,6 +526,56 @@ void TestFensterEinstellungen::keptTextThatFitsHasNoScrollBar()
     field->viewport()->repaint();
     QVERIFY(!field->verticalScrollBar()->isVisible());
     QVERIFY(field->viewport()->rect().contains(field->caretRect()));
+}
+
+void TestFensterEinstellungen::typingAtStoredCaretTakesTheTextsFormat_data()
+{
+    QTest::addColumn<bool>("loadedAgain"); // the restore finds the file changed and loads it again
+    QTest::newRow("restore keeps what the start loaded") << false;
+    QTest::newRow("restore loads the file again") << true;
+}
+
+void TestFensterEinstellungen::typingAtStoredCaretTakesTheTextsFormat()
+{
+    // The first letter typed at the stored caret continues the text it stands in, whatever the stored
+    // field font is.
+    QFETCH(bool, loadedAgain);
+    const auto writeFormatted = [] {
+        RichTextBox box;
+        box.setText(QStringLiteral("Eine schöne Zeit"));
+        box.setSelStart(5);
+        box.setSelLength(6);
+        box.setSelFontName(QStringLiteral("DejaVu Sans Mono"));
+        box.setSelFontSize(30);
+        box.setSelBold(true);
+        QVERIFY(box.SaveFile(keptTextPath(), RichTextBox::rtfRTF));
+    };
+    writeFormatted();
+    SaveSetting(kOptions, "7", "Times New Roman");
+    SaveSetting(kOptions, "8", "20");
+    SaveSetting(kOptions, "14", "8"); // between "sch" and "öne"
+    frmLesen *w = open();
+    RichTextBox *field = w->txtAnzeige;
+    if (loadedAgain) {
+        w->Timer5.stop();
+        writeFormatted();
+        QFile kept(keptTextPath());
+        QVERIFY(kept.open(QIODevice::ReadWrite));
+        QVERIFY(kept.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+        kept.close();
+        w->Timer5_Timer();
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(!w->Timer5.isActive(), 5000);
+    }
+    QCOMPARE(field->SelStart(), 8);
+    QTest::keyClick(field, Qt::Key_X);
+    QCOMPARE(field->Text(), QStringLiteral("Eine schxöne Zeit"));
+    QTextCursor c(field->document());
+    c.setPosition(9); // after the typed letter
+    const QTextCharFormat typed = c.charFormat();
+    QCOMPARE(typed.fontFamilies().toStringList().value(0), QStringLiteral("DejaVu Sans Mono"));
+    QCOMPARE(typed.fontPointSize(), 30.0);
+    QCOMPARE(typed.fontWeight(), int(QFont::Bold));
 }
 
 void TestFensterEinstellungen::unwritableNameIsReported()
