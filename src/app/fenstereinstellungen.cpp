@@ -75,6 +75,16 @@ QString keptTextPath()
 
 namespace
 {
+// An earlier run stored some of what the steps after the kept text apply (the exit writes all of it,
+// the colours window and the font dialog their part).
+bool lookStored()
+{
+    for (int key = 1; key <= 15; ++key)
+        if (HasSetting(kOptions, QString::number(key)))
+            return true;
+    return false;
+}
+
 // The kept text as the start loaded it into the field: the restore a second later loads it again only
 // when the file or the field has changed since, so a long kept text is not parsed twice.
 struct KeptTextLoad {
@@ -224,7 +234,10 @@ void Einstellungen_laden(frmLesen *w)
             }
             if (QFileInfo::exists(path))
                 keptTextUnreadable(w, path);
-            return false;
+            // Only the text is lost: the look an earlier run stored is applied all the same, or the next
+            // exit would store the designed one over it. A first start has nothing stored and keeps the
+            // designed look.
+            return lookStored();
         },
         [&] { return colourStep("1", 0, [&](quint32 c) { setBackColor(w->dirVerzeichnis, c); }); },
         [&] { return colourStep("2", 65535, [&](quint32 c) { setForeColor(w->dirVerzeichnis, c); }); },

@@ -28,7 +28,8 @@ std::optional<double> settingFontSize(const QString &text); // points, "." or ",
 QString fontSizeText(double points);                        // "20.25", "14"
 
 // Applies the section "Options" to the window, in the designed order; the first step that fails ends
-// the routine. Also loads the kept text while "16" is 1.
+// the routine. Also loads the kept text while "16" is 1: when it cannot, the text is lost but a stored
+// look is still applied.
 void Einstellungen_laden(frmLesen *w);
 // Writes the section, then saves the field's text through the save dialog (the kept text after Cancel).
 void Speichern_der_Einstellungen(frmLesen *w);

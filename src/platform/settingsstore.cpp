@@ -35,6 +35,11 @@ void DeleteSetting(const QString &section, const QString &key)
     store().remove(key.isEmpty() ? section : fullKey(section, key));
 }
 
+bool HasSetting(const QString &section, const QString &key)
+{
+    return store().contains(fullKey(section, key));
+}
+
 void FlushSettings()
 {
     store().sync();

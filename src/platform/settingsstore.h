@@ -12,6 +12,8 @@ namespace vk
 QString GetSetting(const QString &section, const QString &key, const QString &defaultValue = QString());
 void SaveSetting(const QString &section, const QString &key, const QString &value);
 void DeleteSetting(const QString &section, const QString &key = QString());
+// The key holds a value (any, also one that does not convert).
+bool HasSetting(const QString &section, const QString &key);
 // Writes what was saved to the file now (otherwise that happens soon after a change, and at exit).
 void FlushSettings();
 

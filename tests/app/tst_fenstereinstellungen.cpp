@@ -51,6 +51,8 @@ private slots:
     void typingBeforeRestoreKeepsItsPlace();
     void unwritableNameIsReported();
     void corruptKeptTextStartsEmpty();
+    void lostKeptTextKeepsTheLook_data();
+    void lostKeptTextKeepsTheLook();
     void fontDialogCancel();
     void speakersFromKeys_data();
     void speakersFromKeys();
@@ -602,10 +604,10 @@ void TestFensterEinstellungen::corruptKeptTextStartsEmpty()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("kein RTF, sondern Reste eines abgebrochenen Schreibens");
     }
-    SaveSetting(kOptions, "1", "255"); // after the kept text: not applied
+    SaveSetting(kOptions, "1", "255"); // after the kept text: applied all the same
     frmLesen *w = open();
     QCOMPARE(w->txtAnzeige->Text(), QString());
-    QCOMPARE(BackColor(w->dirVerzeichnis), 0u);
+    QCOMPARE(BackColor(w->dirVerzeichnis), 255u);
     QCOMPARE(m_boxes.size(), 1);
     QVERIFY(m_boxes[0].text.contains(QStringLiteral("UserZET.bin")));
     QVERIFY(m_boxes[0].text.contains(QStringLiteral("Das Textfeld beginnt leer.")));
@@ -615,6 +617,50 @@ void TestFensterEinstellungen::corruptKeptTextStartsEmpty()
     QVERIFY(aside.readAll().startsWith("kein RTF"));
     QTRY_COMPARE_WITH_TIMEOUT(w->txtAnzeige->Text(), greetingText(QDate::currentDate()), 5000);
     QCOMPARE(m_boxes.size(), 1);
+}
+
+void TestFensterEinstellungen::lostKeptTextKeepsTheLook_data()
+{
+    QTest::addColumn<QByteArray>("kept"); // the kept text's bytes; none: the file is missing
+    QTest::newRow("missing") << QByteArray();
+    QTest::newRow("not RTF") << QByteArray("Reste eines abgebrochenen Schreibens");
+    QTest::newRow("empty") << QByteArray("");
+}
+
+void TestFensterEinstellungen::lostKeptTextKeepsTheLook()
+{
+    // Colours and font chosen in an earlier run come back, and go back into the store at exit, when the
+    // kept text is gone or cannot be read: only the text is lost.
+    QFETCH(QByteArray, kept);
+    if (!kept.isNull()) {
+        QFile f(keptTextPath());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(kept);
+    }
+    const QList<std::pair<const char *, const char *>> look = {
+        {"1", "255"},         {"2", "1"},    {"3", "2"},    {"4", "3"},  {"5", "4"},  {"6", "true"},
+        {"7", "Courier New"}, {"8", "13.5"}, {"9", "true"}, {"12", "5"}, {"13", "6"},
+    };
+    for (const auto &[key, value] : look)
+        SaveSetting(kOptions, key, value);
+    frmLesen *w = open();
+    RichTextBox *field = w->txtAnzeige;
+    QCOMPARE(field->Text(), QString());
+    QCOMPARE(BackColor(w->dirVerzeichnis), 255u);
+    QCOMPARE(ForeColor(w->dirVerzeichnis), 1u);
+    QCOMPARE(bgrFromColor(field->BackColor()), 4u);
+    QCOMPARE(BackColor(w->drvLaufwerk), 6u);
+    QCOMPARE(fieldFont(field).family(), QStringLiteral("Courier New"));
+    QCOMPARE(fieldFont(field).pointSizeF(), 13.5);
+    QVERIFY(fieldFont(field).bold());
+    QTRY_COMPARE_WITH_TIMEOUT(field->Text(), greetingText(QDate::currentDate()), 5000);
+    // The greeting is written in the stored font.
+    QTextCursor c(field->document());
+    c.setPosition(3);
+    QCOMPARE(QFontInfo(c.charFormat().font()).family(), QFontInfo(fieldFont(field)).family());
+    unload();
+    for (const auto &[key, value] : look)
+        QCOMPARE(GetSetting(kOptions, key), QString::fromLatin1(value));
 }
 
 void TestFensterEinstellungen::fontDialogCancel()
