@@ -143,6 +143,9 @@ void frmLesen::installCommands()
 
 void frmLesen::editCommand(int index)
 {
+    // Without a selection there is nothing to cut or copy: the clipboard keeps what it holds.
+    if ((index == 1 || index == 2) && !txtAnzeige->textCursor().hasSelection())
+        return;
     QClipboard *cb = QApplication::clipboard();
     switch (index) {
     case 1:

@@ -29,6 +29,9 @@ RichTextBox::RichTextBox(QWidget *parent) : QTextEdit(parent)
     // Lays out only what is shown, so a text of any size opens and scrolls at once.
     document()->setDocumentLayout(new FieldLayout(document()));
     connectDocument();
+    // First, so whoever hears of a selection change finds it noted.
+    connect(this, &QTextEdit::selectionChanged, this,
+            [this] { m_hasSelection = textCursor().hasSelection(); });
     connect(this, &QTextEdit::cursorPositionChanged, this, &RichTextBox::SelChange);
     connect(this, &QTextEdit::selectionChanged, this, &RichTextBox::SelChange);
     connect(this, &QTextEdit::cursorPositionChanged, this, [this] {
@@ -45,8 +48,20 @@ RichTextBox::RichTextBox(QWidget *parent) : QTextEdit(parent)
             // Its caret blinks by timer events.
             m_control = child;
             child->installEventFilter(this);
+            // Its undo and redo put the caret back without a selection but report no selection change
+            // when the caret's place stays (a change of formats only); the caret's report follows them.
+            connect(child, SIGNAL(microFocusChanged()), this, SLOT(reportSelectionState()));
         }
     }
+}
+
+void RichTextBox::reportSelectionState()
+{
+    const bool now = textCursor().hasSelection();
+    if (now == m_hasSelection)
+        return;
+    m_hasSelection = now;
+    emit selectionChanged();
 }
 
 QRect RichTextBox::caretRect() const

@@ -118,6 +118,7 @@ protected:
 private slots:
     void showCaretArea(const QRectF &rect);
     void caretAreaChanged();
+    void reportSelectionState();
 
 private:
     static PreparedText prepare(const TextSetup &setup, QThread *owner,
@@ -132,6 +133,7 @@ private:
     bool m_pressed = false;
     bool m_wordDrag = false; // the button went down twice: Qt selects by words
     bool m_anchoring = false;
+    bool m_hasSelection = false; // as last reported by selectionChanged
     double m_lineX = -1;  // where Up and Down aim inside a segmented paragraph
     QRect m_segmentCaret; // last caret rectangle drawn in a segmented paragraph (document coordinates)
 };

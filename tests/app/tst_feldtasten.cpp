@@ -12,6 +12,7 @@
 
 #include "app/feldtasten.h"
 #include "app/frmlesen.h"
+#include "platform/cmdialog.h"
 #include "platform/richtextbox.h"
 
 #include "../reading/windowtest.h"
@@ -42,6 +43,8 @@ private slots:
     void keysRunTheirItems();
     void disabledItemTakesTheKeyFromTheField();
     void undoStaysTheFields();
+    void formatUndoLeavesNothingToCut_data();
+    void formatUndoLeavesNothingToCut();
 
 private:
     // A window whose field holds "Eins zwei drei" with "zwei" in bold, the field focused; `active`
@@ -199,6 +202,48 @@ void TestFeldtasten::undoStaysTheFields()
     QCOMPARE(field->Text(), QStringLiteral("Eins zwei drei vier"));
     QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(field->Text(), QStringLiteral("Eins zwei drei"));
+}
+
+void TestFeldtasten::formatUndoLeavesNothingToCut_data()
+{
+    QTest::addColumn<bool>("redo"); // the change is done again after the undo
+    QTest::addColumn<int>("key");   // then pressed with nothing selected
+    QTest::newRow("undo, Ctrl+X") << false << int(Qt::Key_X);
+    QTest::newRow("undo, Ctrl+C") << false << int(Qt::Key_C);
+    QTest::newRow("redo, Ctrl+X") << true << int(Qt::Key_X);
+}
+
+void TestFeldtasten::formatUndoLeavesNothingToCut()
+{
+    // An undo or redo that changes only formats drops the selection without Qt saying so: the items
+    // that need one follow all the same, and the keys leave the clipboard alone.
+    QFETCH(bool, redo);
+    QFETCH(int, key);
+    frmLesen *w = makeWindow(true);
+    QVERIFY(w);
+    RichTextBox *field = w->txtAnzeige;
+    QApplication::clipboard()->setText(QStringLiteral("ClipAlt"));
+    field->setSelStart(10);
+    field->setSelLength(4); // "drei", the caret at its end as after a double click
+    QVERIFY(w->menuItem(QStringLiteral("MenuBearbeiten(1)"))->isEnabled());
+    // Ctrl+F and Esc: the text takes the font as it was, the selection the dialog's colour.
+    CommonDialog::setAnswerForTesting([](CommonDialog::Kind, CommonDialog &) { return false; });
+    w->Fontset_aufrufen();
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    if (redo)
+        QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(field->SelLength(), 0);
+    for (const char *item : {"MenuBearbeiten(1)", "MenuBearbeiten(2)", "MenuBearbeiten(4)"})
+        QVERIFY2(!w->menuItem(QString::fromLatin1(item))->isEnabled(), item);
+    QTest::keyClick(field, Qt::Key(key), Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("ClipAlt"));
+    QCOMPARE(field->Text(), QStringLiteral("Eins zwei drei"));
+    // Nor does the item itself, should its state ever lag behind the selection.
+    QAction *item = w->menuItem(key == Qt::Key_X ? QStringLiteral("MenuBearbeiten(1)")
+                                                 : QStringLiteral("MenuBearbeiten(2)"));
+    item->setEnabled(true);
+    item->trigger();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("ClipAlt"));
 }
 
 QTEST_MAIN(TestFeldtasten)

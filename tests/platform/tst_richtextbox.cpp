@@ -23,6 +23,7 @@ private slots:
     void textPartWithoutText();
     void lineFromChar();
     void changeOnEveryEdit();
+    void formatUndoReportsTheSelectionGone();
 };
 
 void TestRichTextBox::textUsesCrLf()
@@ -217,6 +218,23 @@ void TestRichTextBox::changeOnEveryEdit()
     box.setSelText("d");
     QVERIFY(spy.count() > before);
     QCOMPARE(seen.last(), QStringLiteral("abcd"));
+}
+
+void TestRichTextBox::formatUndoReportsTheSelectionGone()
+{
+    // Undoing a change of the selection's format puts the caret at the selection's end without it: the
+    // field says so, although the caret's place stays.
+    RichTextBox box;
+    box.setText(QStringLiteral("Eins zwei drei"));
+    box.setSelStart(5);
+    box.setSelLength(4);
+    box.setSelBold(true);
+    QSignalSpy spy(&box, &QTextEdit::selectionChanged);
+    box.undo();
+    QVERIFY(!box.textCursor().hasSelection());
+    QCOMPARE(box.SelStart(), 9);
+    QCOMPARE(spy.count(), 1);
+    QVERIFY(!box.SelBold());
 }
 
 QTEST_MAIN(TestRichTextBox)
