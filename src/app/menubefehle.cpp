@@ -175,7 +175,8 @@ void frmLesen::Zwischenablage_einfuegen()
     if (!data || (!data->hasText() && !data->hasFormat(QStringLiteral("text/rtf")) &&
                   !data->hasFormat(QStringLiteral("text/richtext"))))
         return;
-    txtAnzeige->setSelText(RichTextBox::toCrLf(data->text()));
+    // CR LF, CR and LF alike end a line once, as in an opened file.
+    txtAnzeige->setSelText(data->text());
 }
 
 } // namespace vk

@@ -43,6 +43,8 @@ private slots:
     void keysRunTheirItems();
     void disabledItemTakesTheKeyFromTheField();
     void undoStaysTheFields();
+    void pasteTakesEachLineEndOnce_data();
+    void pasteTakesEachLineEndOnce();
     void formatUndoLeavesNothingToCut_data();
     void formatUndoLeavesNothingToCut();
 
@@ -202,6 +204,29 @@ void TestFeldtasten::undoStaysTheFields()
     QCOMPARE(field->Text(), QStringLiteral("Eins zwei drei vier"));
     QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(field->Text(), QStringLiteral("Eins zwei drei"));
+}
+
+void TestFeldtasten::pasteTakesEachLineEndOnce_data()
+{
+    QTest::addColumn<QString>("clipboard");
+    QTest::newRow("CR LF, as Windows programs put it") << QStringLiteral("Eins\r\nZwei\r\nDrei");
+    QTest::newRow("LF") << QStringLiteral("Eins\nZwei\nDrei");
+    QTest::newRow("CR") << QStringLiteral("Eins\rZwei\rDrei");
+}
+
+void TestFeldtasten::pasteTakesEachLineEndOnce()
+{
+    QFETCH(QString, clipboard);
+    frmLesen *w = makeWindow(true);
+    QVERIFY(w);
+    RichTextBox *field = w->txtAnzeige;
+    field->setText(QString());
+    QApplication::clipboard()->setText(clipboard);
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(field->Text(), QStringLiteral("Eins\r\nZwei\r\nDrei"));
+    field->setSelStart(0);
+    w->Zeilennummer();
+    QCOMPARE(w->lblZeichen->text(), QStringLiteral("Zeile 1 / 3"));
 }
 
 void TestFeldtasten::formatUndoLeavesNothingToCut_data()

@@ -1,3 +1,5 @@
+#include <QClipboard>
+#include <QMimeData>
 #include <QtTest>
 
 #include "platform/richtextbox.h"
@@ -23,6 +25,8 @@ private slots:
     void textPartWithoutText();
     void lineFromChar();
     void changeOnEveryEdit();
+    void lineEndsComingIn_data();
+    void lineEndsComingIn();
     void formatUndoReportsTheSelectionGone();
 };
 
@@ -218,6 +222,49 @@ void TestRichTextBox::changeOnEveryEdit()
     box.setSelText("d");
     QVERIFY(spy.count() > before);
     QCOMPARE(seen.last(), QStringLiteral("abcd"));
+}
+
+void TestRichTextBox::lineEndsComingIn_data()
+{
+    // Three paragraphs, the middle one followed by an empty line, in every style of line end.
+    QTest::addColumn<QString>("text");
+    QTest::newRow("CR LF") << QStringLiteral("Eins\r\nZwei\r\n\r\nDrei");
+    QTest::newRow("LF") << QStringLiteral("Eins\nZwei\n\nDrei");
+    QTest::newRow("CR") << QStringLiteral("Eins\rZwei\r\rDrei");
+    QTest::newRow("mixed") << QStringLiteral("Eins\r\nZwei\n\rDrei");
+}
+
+void TestRichTextBox::lineEndsComingIn()
+{
+    // A CR LF is one line end wherever text comes into the field, as in a file that is opened.
+    QFETCH(QString, text);
+    const QString expected = QStringLiteral("Eins\r\nZwei\r\n\r\nDrei");
+    const QList<std::pair<const char *, std::function<void(RichTextBox &)>>> ways = {
+        {"setText", [&](RichTextBox &box) { box.setText(text); }},
+        {"setSelText", [&](RichTextBox &box) { box.setSelText(text); }},
+        {"paste",
+         [&](RichTextBox &box) {
+             QApplication::clipboard()->setText(text);
+             box.paste();
+         }},
+        {"drop",
+         [&](RichTextBox &box) {
+             QMimeData data;
+             data.setText(text);
+             QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(box.viewport(), &enter);
+             QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(box.viewport(), &drop);
+         }},
+        {"prepared", [&](RichTextBox &box) {
+             box.showPreparedText(RichTextBox::prepareText(text, box.textSetup(), box.thread()));
+         }}};
+    for (const auto &[name, put] : ways) {
+        RichTextBox box;
+        put(box);
+        QVERIFY2(box.Text() == expected, qPrintable(name + QStringLiteral(": ") + box.Text()));
+        QVERIFY2(box.document()->blockCount() == 4, name);
+    }
 }
 
 void TestRichTextBox::formatUndoReportsTheSelectionGone()
