@@ -245,7 +245,9 @@ void Countdownlesen::mnuZwischenablage_lesen_Click()
     w->Dauerlesen_aktiv = false;
 
     bool tooShort = false;
-    Lesetext = clipboardReadingText(RichTextBox::toCrLf(QApplication::clipboard()->text()), &tooShort);
+    // Any style of line end is one CR LF, as in the field.
+    Lesetext = clipboardReadingText(
+        RichTextBox::toCrLf(RichTextBox::fromCrLf(QApplication::clipboard()->text())), &tooShort);
     if (tooShort)
         QApplication::beep();
 

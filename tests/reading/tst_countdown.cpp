@@ -213,6 +213,13 @@ void TestCountdown::clipboardThreeCharacterRule_data()
                                       << "jaa";
     QTest::newRow("trimmed") << "  Hallo du  "
                              << "Hallo du";
+    // Every style of line end is one line end, as in the field.
+    QTest::newRow("CR LF") << "Eins\r\nZwei\r\n\r\nDrei"
+                           << "Eins\r\nZwei\r\n\r\nDrei";
+    QTest::newRow("LF") << "Eins\nZwei"
+                        << "Eins\r\nZwei";
+    QTest::newRow("CR") << "Eins\rZwei"
+                        << "Eins\r\nZwei";
 }
 
 void TestCountdown::clipboardThreeCharacterRule()
