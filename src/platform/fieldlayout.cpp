@@ -783,6 +783,69 @@ QRectF FieldLayout::caretRect(int pos) const
     return r;
 }
 
+QRectF FieldLayout::layOutAround(int pos, double above, double below)
+{
+    QTextDocument *doc = document();
+    if (int(m_height.size()) != doc->blockCount())
+        documentChanged(0, 0, doc->characterCount());
+    QTextBlock block = doc->findBlock(pos);
+    if (!block.isValid())
+        block = doc->lastBlock();
+    const QRectF caret = caretRect(pos);
+    const int n = block.blockNumber();
+    // From the caret's line up and down: first the rest of its own paragraph (or segment), then the
+    // paragraphs (or segments) beside it, each laid out whole, until the distance is covered.
+    double top = blockY(n);
+    double bottom = top + m_height[size_t(n)];
+    double upNeed = above - (caret.top() - top);
+    double downNeed = below - (bottom - caret.bottom());
+    if (isSegmented(block)) {
+        SegmentedParagraph &s = segmentsOf(block);
+        const size_t i = s.at(qBound(0, pos - block.position(), block.length() - 1));
+        const double segmentTop = top + s.top(block, i);
+        upNeed = above - (caret.top() - segmentTop);
+        downNeed = below - (segmentTop + s.height(i) - caret.bottom());
+        for (size_t k = i; k-- > 0 && upNeed > 0;) {
+            s.laidOut(block, k);
+            upNeed -= s.height(k);
+        }
+        for (size_t k = i + 1; k < s.count() && downNeed > 0; ++k) {
+            s.laidOut(block, k);
+            downNeed -= s.height(k);
+        }
+        const QTextBlockFormat bf = block.blockFormat();
+        upNeed -= bf.topMargin();
+        downNeed -= bf.bottomMargin();
+    }
+    for (QTextBlock b = block.previous(); b.isValid() && upNeed > 0; b = b.previous()) {
+        if (isSegmented(b)) {
+            SegmentedParagraph &s = segmentsOf(b);
+            upNeed -= b.blockFormat().bottomMargin();
+            for (size_t k = s.count(); k-- > 0 && upNeed > 0;) {
+                s.laidOut(b, k);
+                upNeed -= s.height(k);
+            }
+        } else {
+            ensureLaidOut(b);
+            upNeed -= m_height[size_t(b.blockNumber())];
+        }
+    }
+    for (QTextBlock b = block.next(); b.isValid() && downNeed > 0; b = b.next()) {
+        if (isSegmented(b)) {
+            SegmentedParagraph &s = segmentsOf(b);
+            downNeed -= b.blockFormat().topMargin();
+            for (size_t k = 0; k < s.count() && downNeed > 0; ++k) {
+                s.laidOut(b, k);
+                downNeed -= s.height(k);
+            }
+        } else {
+            ensureLaidOut(b);
+            downNeed -= m_height[size_t(b.blockNumber())];
+        }
+    }
+    return caretRect(pos);
+}
+
 int FieldLayout::lineEdge(int pos, bool end) const
 {
     const QTextBlock block = document()->findBlock(pos);

@@ -53,6 +53,11 @@ public:
     // showing the same text, as the paragraphs below it moved. The new size is reported at once.
     double prepareView(double top, double bottom);
 
+    // Lays out the text from `above` pixels above the caret's line at `pos` down to `below` pixels below
+    // it, so that a view put there by the caret's rectangle shows the caret's line and finds nothing but
+    // laid-out text around it (what lies further up no longer moves it). Returns the caret's rectangle.
+    QRectF layOutAround(int pos, double above, double below);
+
     // Whether the paragraph is laid out in segments (and Qt's cursor code cannot place lines in it).
     static bool isSegmented(const QTextBlock &block);
     // The caret's rectangle at document position `pos` (document coordinates), in any paragraph.

@@ -11,6 +11,7 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextLayout>
+#include <QtMath>
 
 #include <optional>
 
@@ -77,23 +78,42 @@ QRect RichTextBox::caretRect() const
 void RichTextBox::showCaretArea(const QRectF &area)
 {
     QRect rect = area.toRect();
-    const auto *layout = qobject_cast<const FieldLayout *>(document()->documentLayout());
-    if (layout && FieldLayout::isSegmented(textCursor().block()))
-        rect = layout->caretRect(textCursor().position()).adjusted(-5, 0, 5, 0).toRect();
     QScrollBar *h = horizontalScrollBar();
     QScrollBar *v = verticalScrollBar();
     const int width = viewport()->width();
     const int height = viewport()->height();
+    auto *layout = qobject_cast<FieldLayout *>(document()->documentLayout());
+    if (layout) {
+        // The caret's place counts the paragraphs not laid out yet by their estimated heights, and so
+        // would a scroll to it: the text between the view's top and the caret is laid out first (the
+        // view follows its top paragraph, as when scrolled), and a caret outside the view has the text
+        // around it laid out before the view goes there, so that it lands on the caret's line.
+        const int pos = textCursor().position();
+        QRectF caret = layout->caretRect(pos);
+        if (caret.top() >= v->value() && caret.bottom() <= v->value() + height) {
+            layout->prepareView(v->value(), v->value() + height);
+            caret = layout->caretRect(pos);
+        }
+        const bool up = caret.top() < v->value();
+        if (up || caret.bottom() > v->value() + height) {
+            caret = layout->layOutAround(pos, height, height);
+            v->setValue(up ? qFloor(caret.top()) : qCeil(caret.bottom()) - height);
+        }
+        if (FieldLayout::isSegmented(textCursor().block()))
+            rect = caret.adjusted(-5, 0, 5, 0).toRect();
+    }
     const bool rtl = isRightToLeft();
     const int hOffset = rtl ? h->maximum() - h->value() : h->value();
     if (rect.x() < hOffset)
         h->setValue(rtl ? h->maximum() - rect.x() : rect.x());
     else if (rect.x() + rect.width() > hOffset + width)
         h->setValue(rtl ? h->maximum() - (rect.x() + rect.width() - width) : rect.x() + rect.width() - width);
-    if (rect.y() < v->value())
-        v->setValue(rect.y());
-    else if (rect.y() + rect.height() > v->value() + height)
-        v->setValue(rect.y() + rect.height() - height);
+    if (!layout) {
+        if (rect.y() < v->value())
+            v->setValue(rect.y());
+        else if (rect.y() + rect.height() > v->value() + height)
+            v->setValue(rect.y() + rect.height() - height);
+    }
 }
 
 void RichTextBox::caretAreaChanged()
