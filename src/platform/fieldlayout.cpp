@@ -10,6 +10,7 @@
 #include <QtMath>
 
 #include <private/qtextdocument_p.h>
+#include <private/qtextengine_p.h>
 
 #include <algorithm>
 
@@ -390,9 +391,11 @@ void FieldLayout::layoutBlock(const QTextBlock &block) const
     if (length > 4 * kPiece) {
         QList<QTextLayout::FormatRange> pieces{{0, length, QTextCharFormat()}};
         cutIntoPieces(&pieces, length);
-        tl->setFormats(pieces);
+        // Given to the layout's engine: the layout's own call reports the whole paragraph to the document
+        // as changed, and the next edit would be taken for a change of the whole paragraph.
+        tl->engine()->setFormats(pieces);
     } else if (!tl->formats().isEmpty()) {
-        tl->clearFormats();
+        tl->engine()->setFormats({});
     }
     QTextOption::WrapMode usual;
     blockOption(block, &usual);

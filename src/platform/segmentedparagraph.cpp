@@ -81,12 +81,34 @@ void SegmentedTextHidden::hide(QTextBlock block)
 void SegmentedTextHidden::follow(const QTextBlock &block)
 {
     auto &active = activeHiders();
+    // The part Return left too short for segments is laid out as any paragraph, at once: from its text.
+    if (block.userData() && !SegmentedParagraph::applies(block)) {
+        for (SegmentedTextHidden *hider : active) {
+            for (auto h = hider->m_hidden.begin(); h != hider->m_hidden.end(); ++h) {
+                if (h->block == block && *h->alive) {
+                    hider->show(*h, true);
+                    hider->m_hidden.erase(h);
+                    return;
+                }
+            }
+        }
+    }
     for (auto it = active.rbegin(); it != active.rend(); ++it) {
         if ((*it)->m_doc == block.document()) {
             (*it)->hide(block);
             return;
         }
     }
+}
+
+void SegmentedTextHidden::show(Hidden &h, bool changed)
+{
+    h.block.setUserData(nullptr);
+    h.engine->invalidate(); // what Qt made of no text
+    h.engine->block = h.block;
+    h.engine->layoutData = h.analysis;
+    if (changed)
+        h.engine->invalidate(); // an analysis of the text before the change
 }
 
 SegmentedTextHidden::~SegmentedTextHidden()
@@ -99,12 +121,7 @@ SegmentedTextHidden::~SegmentedTextHidden()
             delete h.analysis;
             continue;
         }
-        h.block.setUserData(nullptr);
-        h.engine->invalidate(); // what Qt made of no text
-        h.engine->block = h.block;
-        h.engine->layoutData = h.analysis;
-        if (changed)
-            h.engine->invalidate(); // an analysis of the text before the change
+        show(h, changed);
     }
 }
 

@@ -118,6 +118,7 @@ public:
 private:
     struct Hidden;
     void hide(QTextBlock block);
+    void show(Hidden &h, bool changed);
     QTextDocument *m_doc;
     int m_revision;
     std::vector<Hidden> m_hidden;

@@ -9,13 +9,15 @@
 using namespace vk;
 
 // Wherever the program puts the caret, the view shows the caret's line, although the field lays out only
-// what it shows and estimates the rest.
+// what it shows and estimates the rest; and an edit in view leaves the text in view where it was.
 class TestCaretInView : public QObject
 {
     Q_OBJECT
 private slots:
     void placedCaretIsInView_data();
     void placedCaretIsInView();
+    void returnAndBackspaceKeepTheView_data();
+    void returnAndBackspaceKeepTheView();
 };
 
 namespace
@@ -108,6 +110,61 @@ void TestCaretInView::placedCaretIsInView()
     checkCaretShown(box, "Ctrl+End");
     QTest::keyClick(&box, Qt::Key_Home, Qt::ControlModifier);
     checkCaretShown(box, "Ctrl+Home");
+}
+
+void TestCaretInView::returnAndBackspaceKeepTheView_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("from");
+    QTest::newRow("ordinary paragraph") << 60000 << 0;
+    QTest::newRow("segmented, near the start") << 3000000 << 0;
+    QTest::newRow("segmented, middle") << 3000000 << 1500000;
+    QTest::newRow("segmented, end") << 3000000 << 2990000;
+}
+
+void TestCaretInView::returnAndBackspaceKeepTheView()
+{
+    // Two pages down, a click on a word mid-screen, then Return, Backspace and Return again: the text in
+    // view stays where it was, as in any paragraph.
+    QFETCH(int, size);
+    QFETCH(int, from);
+    RichTextBox box;
+    prepare(box, QStringLiteral("DejaVu Serif"), 20);
+    const QString words = QStringLiteral("wort ein längeres Wort, und noch eines ");
+    QString text;
+    text.reserve(size + words.size());
+    while (text.size() < size)
+        text += words;
+    box.setText(text);
+    FieldLayout *layout = layoutOf(box);
+    QCOMPARE(FieldLayout::isSegmented(box.document()->firstBlock()), size > 1100000);
+    box.setSelStart(from);
+    QTest::keyClick(&box, Qt::Key_PageDown);
+    QTest::keyClick(&box, Qt::Key_PageDown);
+    box.viewport()->repaint();
+    const auto viewTop = [&] { return box.verticalScrollBar()->value(); };
+    // A word in the view's first line: where it is drawn.
+    const int anchor = layout->hitTest(QPointF(20, viewTop() + 5), Qt::FuzzyHit);
+    const auto anchorY = [&] { return layout->caretRect(anchor).top() - viewTop(); };
+    const double y0 = anchorY();
+    QTest::mouseClick(box.viewport(), Qt::LeftButton, {}, QPoint(300, 300));
+    const int clicked = box.textCursor().position();
+    QVERIFY(clicked > anchor);
+    checkCaretShown(box, "click");
+    const QString before = box.Text();
+    for (const auto key : {Qt::Key_Return, Qt::Key_Backspace, Qt::Key_Return}) {
+        // The document reports the edit itself, not the whole paragraph its lines were made for.
+        QSignalSpy changes(box.document(), &QTextDocument::contentsChange);
+        QTest::keyClick(&box, key);
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(changes.first().at(0).toInt(), clicked);
+        checkCaretShown(box, "edit");
+        QCOMPARE(anchorY(), y0);
+    }
+    QCOMPARE(box.document()->blockCount(), 2);
+    QCOMPARE(box.document()->findBlockByNumber(1).position(), clicked + 1);
+    QTest::keyClick(&box, Qt::Key_Backspace);
+    QCOMPARE(box.Text(), before);
 }
 
 QTEST_MAIN(TestCaretInView)
