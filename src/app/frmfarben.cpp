@@ -21,7 +21,6 @@
 #include "platform/filelists.h"
 #include "platform/richtextbox.h"
 #include "platform/settingsstore.h"
-#include "reading/skiperrors.h"
 
 namespace vk
 {
@@ -315,18 +314,12 @@ void frmFarben::Farben_anzeigen()
     frmLesen *w = hauptfenster();
     if (!w)
         return;
-    skipOnError([&] {
-        setBackColor(lblLaufwerkauswahl, BackColor(w->drvLaufwerk));
-        setForeColor(lblLaufwerkauswahl, ForeColor(w->drvLaufwerk));
-    });
-    skipOnError([&] {
-        setBackColor(lblVerzeichnisauswahl, BackColor(w->dirVerzeichnis));
-        setForeColor(lblVerzeichnisauswahl, ForeColor(w->dirVerzeichnis));
-    });
-    skipOnError([&] {
-        setBackColor(lblDateiauswahl, BackColor(w->filDatei));
-        setForeColor(lblDateiauswahl, ForeColor(w->filDatei));
-    });
+    setBackColor(lblLaufwerkauswahl, BackColor(w->drvLaufwerk));
+    setForeColor(lblLaufwerkauswahl, ForeColor(w->drvLaufwerk));
+    setBackColor(lblVerzeichnisauswahl, BackColor(w->dirVerzeichnis));
+    setForeColor(lblVerzeichnisauswahl, ForeColor(w->dirVerzeichnis));
+    setBackColor(lblDateiauswahl, BackColor(w->filDatei));
+    setForeColor(lblDateiauswahl, ForeColor(w->filDatei));
     setBackColor(lblTextfeld, bgrFromColor(w->txtAnzeige->BackColor()));
     // A selection in several fonts has no one name or size: the sample keeps what it shows.
     QFont f = lblTextfeld->font();

@@ -22,12 +22,12 @@
 #include "platform/msgbox.h"
 #include "platform/richtextbox.h"
 #include "platform/settingsstore.h"
+#include "platform/skiperrors.h"
 #include "reading/absatzlesen.h"
 #include "reading/ansagen.h"
 #include "reading/countdown.h"
 #include "reading/frmsofortlesen.h"
 #include "reading/satzlesen.h"
-#include "reading/skiperrors.h"
 #include "reading/sprachen.h"
 #include "reading/unsichtbar.h"
 #include "reading/voices.h"
@@ -297,18 +297,15 @@ void frmLesen::MenuDatei_Click(int index)
     ALLES_STOP();
     Timer2.start();
     // Goodbye from the active speaker; queued, the window unloads meanwhile.
-    try {
-        if (lblSprecher->text() == QLatin1String("Peedy")) {
-            if (peedy) {
-                peedy->setBalloonStyle(17694733);
-                peedy->Speak(QStringLiteral("Tschüß!"));
-                peedy->Hide();
-            }
-        } else if (miku) {
-            miku->Speak(QStringLiteral("Auf Wiedersehen. Bis zum \\emp\\nächsten Mal!"));
-            miku->Hide();
+    if (lblSprecher->text() == QLatin1String("Peedy")) {
+        if (peedy) {
+            peedy->setBalloonStyle(17694733);
+            peedy->Speak(QStringLiteral("Tschüß!"));
+            peedy->Hide();
         }
-    } catch (const std::exception &) {
+    } else if (miku) {
+        miku->Speak(QStringLiteral("Auf Wiedersehen. Bis zum \\emp\\nächsten Mal!"));
+        miku->Hide();
     }
 }
 
@@ -353,13 +350,10 @@ void frmLesen::Form_Unload()
     unloadWindows();
     if (m_start)
         m_start->deleteLater();
-    try {
-        if (peedy)
-            peedy->Hide();
-        if (miku)
-            miku->Hide();
-    } catch (const std::exception &) {
-    }
+    if (peedy)
+        peedy->Hide();
+    if (miku)
+        miku->Hide();
     farewell();
 }
 

@@ -7,7 +7,6 @@
 #include "app/frmlesen.h"
 #include "app/layouts.h"
 #include "platform/richtextbox.h"
-#include "reading/skiperrors.h"
 
 namespace vk
 {
@@ -49,7 +48,7 @@ frmSuchen::frmSuchen(frmLesen *window)
     connect(txtSuchtext, &QLineEdit::returnPressed, this, &frmSuchen::cmdFindNext_Click);
 
     // Load: the selection of the main window is what the user most likely looks for.
-    skipOnError([this] { txtSuchtext->setText(m_window->txtAnzeige->SelText()); });
+    txtSuchtext->setText(m_window->txtAnzeige->SelText());
 
     // Centred on the main window.
     const QRect owner = window->frameGeometry();
@@ -65,9 +64,8 @@ void frmSuchen::cmdFindNext_Click()
     }
     cmdFindNext->setText(QStringLiteral("&Suche weiter"));
     RichTextBox *field = m_window->txtAnzeige;
-    skipOnError([this] { m_window->STOP_Agenten(); });
-    int s = 0;
-    skipOnError([&] { s = field->SelStart(); });
+    m_window->STOP_Agenten();
+    const int s = field->SelStart();
     const int p = naechsterFund(field->Text(), what, s);
     // No message when nothing is found: the caret goes back to the start.
     if (p >= 0) {

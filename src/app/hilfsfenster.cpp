@@ -10,7 +10,6 @@
 #include "app/frmlesen.h"
 #include "app/frmsuchen.h"
 #include "app/frmtip.h"
-#include "reading/skiperrors.h"
 
 namespace vk
 {
@@ -43,11 +42,11 @@ private:
 
 void frmLesen::installWindowCommands()
 {
-    registerMenuCommand("mnuSuchen", [this] { skipOnError([this] { Suchfenster_zeigen(); }); });
+    registerMenuCommand("mnuSuchen", [this] { Suchfenster_zeigen(); });
     registerToolbarCommand("Suchen", [this] { Suchfenster_zeigen(); });
     registerMenuCommand("mnuTipps", [this] {
         Tipps_angefordert = true;
-        skipOnError([this] { Tipps_zeigen(); });
+        Tipps_zeigen();
     });
     registerMenuCommand("mnuLaudatio", [this] { frmLaudatio::zeigen(this); });
     registerMenuCommand("menuInfo(2)", [this] {
@@ -56,7 +55,7 @@ void frmLesen::installWindowCommands()
     });
     registerMenuCommand("mnuFarben", [this] {
         mnuStop_Click(1);
-        skipOnError([] { frmFarben::zeigen(); });
+        frmFarben::zeigen();
     });
     lblCopyright->installEventFilter(
         new ClickCommand(lblCopyright, [this] { frmInfo::zeigen(this, false); }));

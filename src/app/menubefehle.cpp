@@ -12,6 +12,7 @@
 #include "app/feldtasten.h"
 #include "app/menustates.h"
 #include "platform/richtextbox.h"
+#include "platform/skiperrors.h"
 #include "reading/optionenfenster.h"
 
 namespace vk
@@ -47,11 +48,8 @@ void frmLesen::Toolbar1_ButtonClick(const QString &key)
     const auto it = m_toolbarCommands.constFind(key);
     if (it == m_toolbarCommands.constEnd())
         return;
-    try {
-        it.value()();
-    } catch (const std::exception &) {
-        // a failing command ends the dispatch without a message
-    }
+    // A failing command ends the dispatch without a message.
+    skipOnError([&] { it.value()(); });
 }
 
 void frmLesen::MenuMain_Click(int index)

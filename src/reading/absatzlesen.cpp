@@ -7,7 +7,6 @@
 #include "platform/richtextbox.h"
 #include "reading/countdown.h"
 #include "reading/selectionhold.h"
-#include "reading/skiperrors.h"
 #include "reading/text/paragraphs.h"
 #include "reading/text/textutil.h"
 
@@ -52,31 +51,24 @@ void Absatzlesen::setCaret(qsizetype pos)
 
 void Absatzlesen::setPauseMenu(bool paused, bool withButton)
 {
-    skipOnError([&] {
-        w->menuItem(QStringLiteral("mnuPause"))
-            ->setText(paused ? QStringLiteral("&Weiter") : QStringLiteral("&Pause"));
-    });
+    if (QAction *pause = w->menuItem(QStringLiteral("mnuPause")))
+        pause->setText(paused ? QStringLiteral("&Weiter") : QStringLiteral("&Pause"));
     if (!withButton)
         return;
-    skipOnError([&] {
-        if (QAction *b = w->toolbarButtonAt(w->spec().pauseButtonIndex))
-            b->setChecked(paused);
-    });
+    if (QAction *b = w->toolbarButtonAt(w->spec().pauseButtonIndex))
+        b->setChecked(paused);
 }
 
 void Absatzlesen::mnuVorlesen_Click()
 {
-    skipOnError([&] { w->menuItem(QStringLiteral("mnuPause"))->setEnabled(true); });
-    skipOnError([&] {
-        if (QAction *b = w->toolbarButtonAt(w->spec().pauseButtonIndex))
-            b->setEnabled(true);
-    });
-    skipOnError([&] {
-        if (w->Pause)
-            mnuPause_Click();
-        else
-            cmdSplit_Click();
-    });
+    if (QAction *pause = w->menuItem(QStringLiteral("mnuPause")))
+        pause->setEnabled(true);
+    if (QAction *b = w->toolbarButtonAt(w->spec().pauseButtonIndex))
+        b->setEnabled(true);
+    if (w->Pause)
+        mnuPause_Click();
+    else
+        cmdSplit_Click();
 }
 
 void Absatzlesen::cmdSplit_Click()
@@ -97,14 +89,12 @@ void Absatzlesen::cmdSplit_Click()
 void Absatzlesen::SplitAbsatz()
 {
     const ProgramSelection hold;
-    skipOnError([&] {
-        const int caret = w->txtAnzeige->SelStart();
-        const QString text = w->txtAnzeige->Text();
-        w->txtAnzeige->setFocus();
-        // The text from the caret on; the caret stays where it was, nothing stays selected.
-        w->txtAnzeige->setSelStart(caret);
-        Absatz_Liste = ParagraphList(text, caret);
-    });
+    const int caret = w->txtAnzeige->SelStart();
+    const QString text = w->txtAnzeige->Text();
+    w->txtAnzeige->setFocus();
+    // The text from the caret on; the caret stays where it was, nothing stays selected.
+    w->txtAnzeige->setSelStart(caret);
+    Absatz_Liste = ParagraphList(text, caret);
 }
 
 void Absatzlesen::cmdAbsatz_Click()
@@ -117,31 +107,29 @@ void Absatzlesen::cmdAbsatz_Click()
         }
         return;
     }
-    skipOnError([&] {
-        // The first step starts at the caret; later steps go on from where reading keeps it (the
-        // caret cannot show a position between CR and LF, so it is not read back).
-        const qsizetype from = Absatz_Nr == 0 ? qsizetype(w->txtAnzeige->SelStart()) : Absatz_Pos;
-        const ParagraphStep step = nextParagraph(Absatz_Liste, Absatz_Nr, from, lblLenAbsatz);
-        lblLenAbsatz = step.lenAbsatz;
-        if (step.skipped > 0 || !step.finished) {
-            Absatz_Pos = step.caret;
-            setCaret(Absatz_Pos);
-            w->txtAnzeige->setFocus();
-            w->Cursor_Peedy();
-        }
-        if (step.finished) {
-            Absatz_Nr = 0;
-            w->Text1.clear();
-            cmdRedim_Click();
-            return;
-        }
-        w->Text1 = Absatz_Liste.at(step.index);
-        Absatz_Nr = step.nextNr;
-        w->LESEN_DES_ABSATZES();
-        // The caret's line goes on the status line once the paragraph can be heard: counting the
-        // lines of a long text would hold up the speech.
-        m_linePending = true;
-    });
+    // The first step starts at the caret; later steps go on from where reading keeps it (the
+    // caret cannot show a position between CR and LF, so it is not read back).
+    const qsizetype from = Absatz_Nr == 0 ? qsizetype(w->txtAnzeige->SelStart()) : Absatz_Pos;
+    const ParagraphStep step = nextParagraph(Absatz_Liste, Absatz_Nr, from, lblLenAbsatz);
+    lblLenAbsatz = step.lenAbsatz;
+    if (step.skipped > 0 || !step.finished) {
+        Absatz_Pos = step.caret;
+        setCaret(Absatz_Pos);
+        w->txtAnzeige->setFocus();
+        w->Cursor_Peedy();
+    }
+    if (step.finished) {
+        Absatz_Nr = 0;
+        w->Text1.clear();
+        cmdRedim_Click();
+        return;
+    }
+    w->Text1 = Absatz_Liste.at(step.index);
+    Absatz_Nr = step.nextNr;
+    w->LESEN_DES_ABSATZES();
+    // The caret's line goes on the status line once the paragraph can be heard: counting the
+    // lines of a long text would hold up the speech.
+    m_linePending = true;
 }
 
 void Absatzlesen::txtAnzeige_SelChange()
@@ -218,7 +206,7 @@ void Absatzlesen::cmdPause_Click()
 
 void Absatzlesen::mnuPause_Click()
 {
-    skipOnError([&] { cmdPause_Click(); });
+    cmdPause_Click();
     setPauseMenu(w->Pause, true);
 }
 

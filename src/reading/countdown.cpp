@@ -11,8 +11,8 @@
 #include "platform/agent/agentcharacter.h"
 #include "platform/msgbox.h"
 #include "platform/richtextbox.h"
+#include "platform/skiperrors.h"
 #include "reading/selectionhold.h"
-#include "reading/skiperrors.h"
 #include "reading/text/clipboardtext.h"
 #include "reading/text/paragraphs.h"
 #include "reading/text/textutil.h"
@@ -78,17 +78,15 @@ void Countdownlesen::install()
     w->registerMenuCommand(QStringLiteral("mnuZwischenablage_lesen(7)"),
                            [this] { mnuZwischenablage_lesen_Click(); });
     w->registerMenuCommand(QStringLiteral("mnuLesen_ab_Cursor"), [this] {
-        skipOnError([&] { w->mnuStop_Click(1); });
+        w->mnuStop_Click(1);
         skipOnError([] { ab_Cursor_lesen(); });
     });
     w->registerMenuCommand(QStringLiteral("mnulies_vor_Cursor"), [this] {
-        skipOnError([&] { w->mnuStop_Click(1); });
+        w->mnuStop_Click(1);
         skipOnError([] { vor_Cursor_lesen(); });
     });
-    w->registerMenuCommand(QStringLiteral("mnuvor_Cursor_auswaehlen"),
-                           [] { skipOnError([] { vor_Cursor_markieren(); }); });
-    w->registerMenuCommand(QStringLiteral("mnunachCursor_auswaehlen"),
-                           [] { skipOnError([] { nach_Cursor_markieren(); }); });
+    w->registerMenuCommand(QStringLiteral("mnuvor_Cursor_auswaehlen"), [] { vor_Cursor_markieren(); });
+    w->registerMenuCommand(QStringLiteral("mnunachCursor_auswaehlen"), [] { nach_Cursor_markieren(); });
     w->registerMenuCommand(QStringLiteral("mnuZur_Zwischenablage_hinzufuegen"),
                            [this] { mnuZur_Zwischenablage_hinzufuegen_Click(); });
 
@@ -104,10 +102,11 @@ void Countdownlesen::install()
 
 void Countdownlesen::mnuCountdownlesefunktion_Click()
 {
-    skipOnError([&] { w->mnuStop_Click(1); });
-    skipOnError([&] { cmdTextweglesen_Click(); });
+    w->mnuStop_Click(1);
+    cmdTextweglesen_Click();
     if (w->layout() == Layout::Maxi)
-        skipOnError([&] { w->menuItem(QStringLiteral("mnuPause"))->setEnabled(false); });
+        if (QAction *pause = w->menuItem(QStringLiteral("mnuPause")))
+            pause->setEnabled(false);
 }
 
 void Countdownlesen::cmdTextweglesen_Click()
@@ -201,8 +200,8 @@ void Countdownlesen::Countdown_Stop()
 
 void Countdownlesen::mnuMarkierung_lesen_Click()
 {
-    skipOnError([&] { w->mnuStop_Click(1); });
-    skipOnError([&] { w->Woerter(); });
+    w->mnuStop_Click(1);
+    w->Woerter();
     if (Markierter_Text.isEmpty())
         return;
     skipOnError([&] {
@@ -229,19 +228,15 @@ void Countdownlesen::mnuMarkierung_lesen_Click()
 void Countdownlesen::mnuZwischenablage_lesen_Click()
 {
     const Layout layout = w->layout();
-    skipOnError([&] { w->mnuStop_Click(1); });
+    w->mnuStop_Click(1);
     // In the smaller layouts the menu's stop has already reset paragraph reading.
     if (layout == Layout::Maxi)
-        skipOnError([&] { w->cmdRedim_Click(); });
-    skipOnError([&] {
-        if (w->peedy)
-            w->peedy->StopAll();
-    });
-    skipOnError([&] {
-        if (w->miku)
-            w->miku->StopAll();
-    });
-    skipOnError([&] { w->setChkDauerlesen(false); });
+        w->cmdRedim_Click();
+    if (w->peedy)
+        w->peedy->StopAll();
+    if (w->miku)
+        w->miku->StopAll();
+    w->setChkDauerlesen(false);
     w->Dauerlesen_aktiv = false;
 
     bool tooShort = false;
@@ -268,7 +263,7 @@ void Countdownlesen::mnuZwischenablage_lesen_Click()
             speaker->Hide();
     });
     if (layout == Layout::Maxi)
-        skipOnError([&] { w->ZW_Woerter(); });
+        w->ZW_Woerter();
 }
 
 void Countdownlesen::mnuZur_Zwischenablage_hinzufuegen_Click()
@@ -276,11 +271,9 @@ void Countdownlesen::mnuZur_Zwischenablage_hinzufuegen_Click()
     // The number is used up also when the clipboard holds no text.
     const int nr = takeZitatNr(Zitat_Nr);
     // The clipboard of this platform separates lines by LF.
-    skipOnError([&] {
-        ClipboardAppend(RichTextBox::fromCrLf(zitatBlock(w->txtAnzeige->SelText())),
-                        RichTextBox::fromCrLf(Zitatkopf(nr)));
-    });
-    skipOnError([&] { w->ZW_Woerter(); });
+    ClipboardAppend(RichTextBox::fromCrLf(zitatBlock(w->txtAnzeige->SelText())),
+                    RichTextBox::fromCrLf(Zitatkopf(nr)));
+    w->ZW_Woerter();
 }
 
 void Countdownlesen::toolbarZurZwischenablage()

@@ -7,7 +7,7 @@
 
 #include "app/frmlesen.h"
 #include "platform/agent/agentcharacter.h"
-#include "reading/skiperrors.h"
+#include "platform/skiperrors.h"
 #include "reading/text/einfuehrungskript.h"
 
 namespace vk

@@ -16,7 +16,7 @@
 #include "app/layouts.h"
 #include "platform/ontop.h"
 #include "platform/richtextbox.h"
-#include "reading/skiperrors.h"
+#include "platform/skiperrors.h"
 #include "reading/text/ansagetexte.h"
 #include "reading/text/clipboardtext.h"
 #include "reading/voices.h"
@@ -145,16 +145,14 @@ void frmSofortlesen::Form_Load()
     // Joining reports the clipboard at once; what it held on opening is not read.
     Timer1.stop();
     mnuStop_Click();
-    skipOnError([] { frmFarben::Unload(); });
-    skipOnError([this] { mnuMinimieren_Click(); });
+    frmFarben::Unload();
+    mnuMinimieren_Click();
     QClipboard *cb = QApplication::clipboard();
-    skipOnError([cb] { cb->clear(); });
+    cb->clear();
     // A second later the window reads its own notice, which tells the user that it works.
     const bool deutsch = frmOptionen().lblSprache() == QLatin1String("DEUTSCH");
-    skipOnError([cb, deutsch] {
-        cb->setText(deutsch ? kSofortlesenAnsage.toString()
-                            : uhrzeitText(QTime::currentTime(), QLocale::system()));
-    });
+    cb->setText(deutsch ? kSofortlesenAnsage.toString()
+                        : uhrzeitText(QTime::currentTime(), QLocale::system()));
 }
 
 void frmSofortlesen::clipboardDrawn()
@@ -172,7 +170,7 @@ void frmSofortlesen::Timer1_Timer()
 {
     Timer1.stop();
     if (mnuLies_sofort->isChecked())
-        skipOnError([this] { Zwischenablage_lesen(); });
+        Zwischenablage_lesen();
 }
 
 void frmSofortlesen::Zwischenablage_lesen()
@@ -186,7 +184,7 @@ void frmSofortlesen::Zwischenablage_lesen()
         if (frmOptionen().optMann())
             skipOnError([this] { m_window->Mann2(); });
         else
-            skipOnError([this] { m_window->Frau2(); });
+            m_window->Frau2();
     }
     Markierter_Text.clear();
 }
@@ -235,7 +233,7 @@ void frmSofortlesen::mnuHinzufuegen_zu_Vorkano_Click()
 {
     // The number is used up also when the append fails.
     const int nr = takeZitatNr(Zitat_Nr);
-    skipOnError([nr] { Text_anhaengen(zitatBlock(QApplication::clipboard()->text()), Zitatkopf(nr)); });
+    Text_anhaengen(zitatBlock(QApplication::clipboard()->text()), Zitatkopf(nr));
 }
 
 void frmSofortlesen::mnuLies_sofort_Click()
@@ -264,7 +262,7 @@ void Text_anhaengen(const QString &text, const QString &header)
 void frmLesen::mnuSofortLesen_Click()
 {
     mnuStop_Click(1);
-    skipOnError([this] { frmSofortlesen::zeigen(this); });
+    frmSofortlesen::zeigen(this);
 }
 
 } // namespace vk

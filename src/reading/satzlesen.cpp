@@ -10,10 +10,10 @@
 #include "app/globals.h"
 #include "platform/agent/agentcharacter.h"
 #include "platform/richtextbox.h"
+#include "platform/skiperrors.h"
 #include "reading/absatzlesen.h"
 #include "reading/readingclock.h"
 #include "reading/selectionhold.h"
-#include "reading/skiperrors.h"
 #include "reading/text/sentences.h"
 #include "reading/voices.h"
 
@@ -85,7 +85,8 @@ void Satzlesen::Dokumentreset()
 
 void Satzlesen::mnuDauerlesefunktion_Click()
 {
-    skipOnError([this] { w->mnuStop_Click(1); });
+    w->mnuStop_Click(1);
+    // Ticking the box reads the first sentence at once.
     skipOnError([this] { w->setChkDauerlesen(true); });
     // The flag goes on only now, since the toggle starts the mode only while it is off. When the first
     // sentence already reached the end of the text, the toggle has switched the mode off again; a flag
@@ -230,7 +231,7 @@ void Satzlesen::speakWortSatzText(bool showFirst, JobEnd end)
 
 void Satzlesen::Wort_lesen(WordEnd end)
 {
-    try {
+    skipOnError([&] {
         RichTextBox *f = w->txtAnzeige;
         const int c = f->SelStart();
         if (c == Letzte_Wortposition)
@@ -245,8 +246,7 @@ void Satzlesen::Wort_lesen(WordEnd end)
         Wort_Satz_Text = result;
         Getippte_Zeile += u' ' + result;
         speakWortSatzText(true);
-    } catch (const std::exception &) {
-    }
+    });
 }
 
 void Satzlesen::txtAnzeige_KeyPress(char16_t key)
@@ -288,7 +288,7 @@ void Satzlesen::txtAnzeige_Click()
 
 void Satzlesen::txtAnzeige_MouseDown(Qt::MouseButton button)
 {
-    skipOnError([this] { w->txtAnzeige->setFocus(); });
+    w->txtAnzeige->setFocus();
     mouseDown(button);
 }
 
@@ -299,7 +299,7 @@ void Satzlesen::picAnzeige_MouseDown(Qt::MouseButton button)
     if (w->spec().frameIgnoresMouseWhenDisabled && !f->isEnabled())
         return;
     if (f->isEnabled())
-        skipOnError([f] { f->setFocus(); });
+        f->setFocus();
     mouseDown(button);
 }
 
@@ -307,14 +307,14 @@ void Satzlesen::mouseDown(Qt::MouseButton button)
 {
     RichTextBox *f = w->txtAnzeige;
     if (button == Qt::LeftButton) {
-        skipOnError([&] { Satzende_Pos = f->SelStart(); });
-        skipOnError([&] { w->Cursor_Peedy(); });
+        Satzende_Pos = f->SelStart();
+        w->Cursor_Peedy();
         Wort_per_Klick = true; // the Click that follows reads the word at the caret
     } else if (button == Qt::MiddleButton) {
         const ProgramSelection hold;
-        skipOnError([&] { Satzende_Pos = f->SelStart(); });
+        Satzende_Pos = f->SelStart();
         skipOnError([&] { Satz_lesen(); });
-        skipOnError([&] { f->setSelStart(int(Satzende_Pos)); });
+        f->setSelStart(int(Satzende_Pos));
         Wort_per_Klick = false;
     }
 }
@@ -345,7 +345,7 @@ bool Satzlesen::eventFilter(QObject *watched, QEvent *event)
             // a disabled field passes every press on, as the frame's own.
             if (f->isEnabled() && f->geometry().contains(mouse->position().toPoint()))
                 break;
-            skipOnError([&] { picAnzeige_MouseDown(mouse->button()); });
+            picAnzeige_MouseDown(mouse->button());
         }
         break;
     case QEvent::MouseButtonRelease:

@@ -11,7 +11,6 @@
 #include "app/frmlesen.h"
 #include "platform/agent/agentcharacter.h"
 #include "platform/changelabel.h"
-#include "reading/skiperrors.h"
 #include "reading/text/sprachtabelle.h"
 #include "reading/voices.h"
 
@@ -96,8 +95,8 @@ void lblSprache_Change(frmLesen *w)
     o.setLblSprache(w->lblSprache->text());
     setLabelPointSize(w, 10);
     Einstellungen_auslesen();
-    skipOnError([&] { w->Countdown_Stop(); });
-    skipOnError([&] { w->STOP_SPRACHAUSGABE(); });
+    w->Countdown_Stop();
+    w->STOP_SPRACHAUSGABE();
     applyLanguage(w, true);
 }
 

@@ -12,7 +12,6 @@
 #include "platform/agent/agentcontrol.h"
 #include "platform/richtextbox.h"
 #include "reading/absatzlesen.h"
-#include "reading/skiperrors.h"
 #include "reading/text/speaking.h"
 #include "reading/voices.h"
 
@@ -191,23 +190,19 @@ void frmLesen::Textsprechen()
 
 void frmLesen::stopBothCharacters()
 {
-    skipOnError([&] {
-        if (peedy)
-            peedy->StopAll();
-    });
-    skipOnError([&] {
-        if (miku)
-            miku->StopAll();
-    });
+    if (peedy)
+        peedy->StopAll();
+    if (miku)
+        miku->StopAll();
 }
 
 void frmLesen::STOP_SPRACHAUSGABE()
 {
     // On the Midi and Mini layouts paragraph and countdown reading go on with their next step.
     if (layout() == Layout::Maxi)
-        skipOnError([&] { cmdRedim_Click(); });
+        cmdRedim_Click();
     stopBothCharacters();
-    skipOnError([&] { setChkDauerlesen(false); });
+    setChkDauerlesen(false);
     Dauerlesen_aktiv = false;
 }
 
@@ -216,10 +211,10 @@ void frmLesen::STOP_Agenten()
     for (AgentCharacter *c : {peedy, miku}) {
         if (!c || !c->Activate())
             continue; // a hidden character is left alone
-        skipOnError([&] { c->StopAll(); });
-        skipOnError([&] { setChkDauerlesen(false); });
+        c->StopAll();
+        setChkDauerlesen(false);
         Dauerlesen_aktiv = false;
-        skipOnError([&] { c->Hide(); });
+        c->Hide();
     }
 }
 
@@ -228,27 +223,26 @@ void frmLesen::Stop_Alle()
     AgentCharacter *c = activeSpeaker();
     if (!c)
         return;
-    skipOnError([&] {
-        if (c->Activate())
-            c->StopAll();
-        else
-            c->Show();
-    });
+    if (c->Activate())
+        c->StopAll();
+    else
+        c->Show();
 }
 
 void frmLesen::ALLES_STOP()
 {
-    skipOnError([&] { menuItem("mnuPause")->setText(QStringLiteral("&Pause")); });
-    skipOnError([&] {
-        if (QAction *b = toolbarButtonAt(spec().pauseButtonIndex)) {
-            b->setChecked(false);
-            b->setEnabled(false);
-        }
-    });
-    skipOnError([&] { menuItem("mnuPause")->setEnabled(false); });
-    skipOnError([&] { cmdRedim_Click(); });
+    QAction *pause = menuItem("mnuPause");
+    if (pause)
+        pause->setText(QStringLiteral("&Pause"));
+    if (QAction *b = toolbarButtonAt(spec().pauseButtonIndex)) {
+        b->setChecked(false);
+        b->setEnabled(false);
+    }
+    if (pause)
+        pause->setEnabled(false);
+    cmdRedim_Click();
     stopBothCharacters();
-    skipOnError([&] { setChkDauerlesen(false); });
+    setChkDauerlesen(false);
     Dauerlesen_aktiv = false;
 }
 

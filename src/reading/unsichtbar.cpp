@@ -4,7 +4,6 @@
 #include "app/globals.h"
 #include "platform/agent/agentcharacter.h"
 #include "platform/settingsstore.h"
-#include "reading/skiperrors.h"
 
 namespace vk
 {
@@ -16,13 +15,12 @@ constexpr int kBalloonOff = 35389454; // 0x021C000E
 
 void apply(AgentCharacter *c, int w, int h, int balloon, bool sound)
 {
-    // Each step on its own: one that fails is skipped.
     if (!c)
         return;
-    skipOnError([&] { c->setWidth(w); });
-    skipOnError([&] { c->setHeight(h); });
-    skipOnError([&] { c->setBalloonStyle(balloon); });
-    skipOnError([&] { c->setSoundEffectsOn(sound); });
+    c->setWidth(w);
+    c->setHeight(h);
+    c->setBalloonStyle(balloon);
+    c->setSoundEffectsOn(sound);
 }
 } // namespace
 

@@ -6,8 +6,8 @@
 
 #include "app/frmlesen.h"
 #include "platform/richtextbox.h"
+#include "platform/skiperrors.h"
 #include "reading/ansagen.h"
-#include "reading/skiperrors.h"
 #include "reading/text/words.h"
 #include "reading/voices.h"
 
@@ -58,7 +58,7 @@ void frmLesen::statusLabelClicked(QLabel *label)
     } else if (label == lblUhrzeit) {
         skipOnError([] { Uhrzeit_ansagen(); });
     } else if (label == lblDatum) {
-        skipOnError([] { Datum_ansagen(); });
+        Datum_ansagen();
     } else if (label == lblWorte || label == lblLesezeit) {
         if (!txtAnzeige->SelText().isEmpty())
             Woerter();
