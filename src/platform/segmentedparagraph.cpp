@@ -700,8 +700,11 @@ bool segmentedParagraphKey(QTextEdit *field, QKeyEvent *event, double *lineX)
         if (pos >= last)
             return true;
         const SegmentedTextHidden hidden(field->document(), {pos});
-        c.setPosition(nextChar(pos), QTextCursor::KeepAnchor);
-        c.removeSelectedText();
+        // Removed as Qt's Delete removes a character: one step of its own, which undo merges with the
+        // deletions next to it (removing a selection would be a step apart).
+        QTextDocumentPrivate::get(field->document())
+            ->remove(pos, nextChar(pos) - pos, QTextUndoCommand::KeepCursor);
+        c.setPosition(pos);
         field->setTextCursor(c);
         return true;
     }

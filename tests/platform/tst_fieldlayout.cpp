@@ -4,6 +4,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QTextEdit>
 #include <QTextLayout>
 
 #include "platform/fieldlayout.h"
@@ -35,6 +36,7 @@ private slots:
     void typingInAHugeParagraphBreaksLinesAsInAnOrdinaryOne();
     void linesAsQtLaysThemOut_data();
     void linesAsQtLaysThemOut();
+    void undoInAHugeParagraphGroupsAsQt();
 };
 
 namespace
@@ -441,9 +443,12 @@ void TestFieldLayout::typingInsideAHugeParagraph()
         text.remove(crlf + 1, 2);
         QCOMPARE(box.Text(), text);
         QCOMPARE(box.SelStart(), crlf + 1);
-        QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier);
+        // The two deletions side by side are one step, as in Qt's field; the typing is the next.
         QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier);
         text.insert(crlf + 1, QStringLiteral("YZ"));
+        QCOMPARE(box.Text(), text);
+        QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier);
+        text.remove(crlf, 3);
         QCOMPARE(box.Text(), text);
     }
     QCOMPARE(box.document()->findBlockByNumber(1).layout()->lineCount(), 0);
@@ -753,6 +758,54 @@ void TestFieldLayout::linesAsQtLaysThemOut()
     }
     QVERIFY(!b.isValid());
     QCOMPARE(own->documentSize(), theirs->documentSize());
+}
+
+void TestFieldLayout::undoInAHugeParagraphGroupsAsQt()
+{
+    // Undo and redo take back the same steps as in Qt's own field: two deletions one after the other are
+    // one step.
+    RichTextBox big;
+    QTextEdit qt;
+    big.resize(777, 620);
+    qt.resize(777, 620);
+    const QString text = QStringLiteral("wort ein längeres Wort, und noch eines ").repeated(30000);
+    big.setText(text);
+    big.document()->clearUndoRedoStacks(); // as setPlainText leaves them
+    qt.setPlainText(text);
+    QVERIFY(FieldLayout::isSegmented(big.document()->firstBlock()));
+    const auto caretTo = [&](int pos) {
+        QTextCursor c = qt.textCursor();
+        c.setPosition(pos);
+        qt.setTextCursor(c);
+        big.setSelStart(pos);
+    };
+    const auto key = [&](Qt::Key k, Qt::KeyboardModifiers m = {}) {
+        QTest::keyClick(&big, k, m);
+        QTest::keyClick(&qt, k, m);
+        QCOMPARE(big.document()->toPlainText(), qt.toPlainText());
+        QCOMPARE(big.textCursor().position(), qt.textCursor().position());
+    };
+    caretTo(34);
+    key(Qt::Key_Backspace);
+    caretTo(0);
+    caretTo(33); // the character that stood at 34
+    key(Qt::Key_Delete);
+    caretTo(0);
+    key(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(big.document()->toPlainText(), text);
+    key(Qt::Key_Y, Qt::ControlModifier);
+    key(Qt::Key_Z, Qt::ControlModifier);
+    // Delete, Delete, Backspace, then typing.
+    caretTo(100);
+    key(Qt::Key_Delete);
+    key(Qt::Key_Delete);
+    key(Qt::Key_Backspace);
+    key(Qt::Key_A);
+    key(Qt::Key_B);
+    for (int i = 0; i < 4; ++i)
+        key(Qt::Key_Z, Qt::ControlModifier);
+    for (int i = 0; i < 4; ++i)
+        key(Qt::Key_Y, Qt::ControlModifier);
 }
 
 QTEST_MAIN(TestFieldLayout)
