@@ -578,8 +578,8 @@ int FieldLayout::hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy) con
         return -1;
     const QTextBlock block = doc->findBlockByNumber(n);
     ensureLaidOut(block);
-    if (!isSegmented(block))
-        sizeMayHaveChanged();
+    // The new size is reported only once the hit is found: the scroll bar it may bring or take away
+    // changes the width, and the paragraph's lines with it.
     const QTextLayout *tl = block.layout();
     qreal y = point.y() - blockY(n);
     int base = block.position();
@@ -593,6 +593,10 @@ int FieldLayout::hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy) con
         base += s.start(i);
     }
     const int count = tl->lineCount();
+    if (count == 0) {
+        sizeMayHaveChanged();
+        return accuracy == Qt::ExactHit ? -1 : base;
+    }
     // The line whose bottom is below the point (the last one for points further down).
     int lo = 0, hi = count - 1;
     while (lo < hi) {
@@ -610,7 +614,6 @@ int FieldLayout::hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy) con
             return -1;
     }
     const int hit = base + line.xToCursor(point.x());
-    // Last for a segmented paragraph: the new size may make the field lay out everything anew.
     sizeMayHaveChanged();
     return hit;
 }

@@ -37,6 +37,8 @@ private slots:
     void linesAsQtLaysThemOut_data();
     void linesAsQtLaysThemOut();
     void undoInAHugeParagraphGroupsAsQt();
+    void hitWhileTheWidthChanges_data();
+    void hitWhileTheWidthChanges();
 };
 
 namespace
@@ -806,6 +808,46 @@ void TestFieldLayout::undoInAHugeParagraphGroupsAsQt()
         key(Qt::Key_Z, Qt::ControlModifier);
     for (int i = 0; i < 4; ++i)
         key(Qt::Key_Y, Qt::ControlModifier);
+}
+
+void TestFieldLayout::hitWhileTheWidthChanges_data()
+{
+    QTest::addColumn<QString>("paragraph");
+    QTest::newRow("words") << QStringLiteral("Ein Satz mit Worten, der umbricht. ").repeated(40);
+    QTest::newRow("huge") << QStringLiteral("wort ").repeated(230000);
+}
+
+void TestFieldLayout::hitWhileTheWidthChanges()
+{
+    // The size a hit reports, once the paragraph hit is laid out, makes the field's scroll bar come or go:
+    // the width changes and every paragraph's lines are dropped while the hit is being found. The hit
+    // still finds a position in the document.
+    QTextDocument doc;
+    auto *layout = new FieldLayout(&doc);
+    doc.setDocumentLayout(layout);
+    QFont f(QStringLiteral("DejaVu Serif"));
+    f.setPointSize(20);
+    doc.setDefaultFont(f);
+    doc.setPageSize(QSizeF(600, -1));
+    QFETCH(QString, paragraph);
+    doc.setPlainText((paragraph + QStringLiteral("\n")).repeated(30));
+    bool narrowed = false;
+    connect(layout, &QAbstractTextDocumentLayout::documentSizeChanged, this, [&] {
+        if (!narrowed) {
+            narrowed = true;
+            doc.setPageSize(QSizeF(585, -1));
+        }
+    });
+    const double height = layout->documentSize().height();
+    for (const double y : {height / 2, height / 3, height - 10, 10.0}) {
+        narrowed = false;
+        for (const auto accuracy : {Qt::FuzzyHit, Qt::ExactHit}) {
+            const int hit = layout->hitTest(QPointF(100, y), accuracy);
+            QVERIFY(hit >= (accuracy == Qt::ExactHit ? -1 : 0));
+            QVERIFY(hit < doc.characterCount());
+        }
+        doc.setPageSize(QSizeF(600, -1));
+    }
 }
 
 QTEST_MAIN(TestFieldLayout)
