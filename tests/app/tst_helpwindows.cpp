@@ -19,6 +19,7 @@
 #include "app/frmsuchen.h"
 #include "app/frmtip.h"
 #include "app/globals.h"
+#include "app/schriftart.h"
 #include "platform/richtextbox.h"
 #include "platform/settingsstore.h"
 
@@ -41,6 +42,7 @@ private slots:
     void findTakesSelection();
     void findEmptyCloses();
     void findOpensOnce();
+    void findShowsMatchesFarBelow();
 
     void tipsShownAtLoad();
     void tipsStayOverTheMainWindow();
@@ -224,6 +226,41 @@ void TestHelpWindows::findOpensOnce()
     QCOMPARE(w->findChildren<frmSuchen *>().size(), 1);
     QCOMPARE(find->txtSuchtext->text(), QStringLiteral("Haus"));
     QCOMPARE(find->cmdFindNext->text(), QStringLiteral("&Suche weiter"));
+}
+
+void TestHelpWindows::findShowsMatchesFarBelow()
+{
+    // 1200 lines that wrap to two in the window's field: each match found is drawn in the field's view,
+    // although only the first lines were laid out when the search began. A first line of narrow dots
+    // makes the field guess the lines below shorter than they are.
+    QString text = QString(1500, u'.') + QStringLiteral("\r\n");
+    for (int i = 1; i <= 1200; ++i)
+        text += QStringLiteral("Zeile %1: Das ist eine Testzeile mit etwas Text fuer den Druck.\r\n")
+                    .arg(i, 4, 10, QLatin1Char('0'));
+    frmLesen *w = makeWindow(text);
+    RichTextBox *field = w->txtAnzeige;
+    setFieldFont(field, QFont(QStringLiteral("Arial"), 20)); // the font the settings give at first
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Home, Qt::ControlModifier);
+    field->viewport()->repaint();
+    w->menuItem("mnuSuchen")->trigger();
+    auto *find = w->findChild<frmSuchen *>();
+    for (const QString &what :
+         {QStringLiteral("Zeile 0500"), QStringLiteral("Zeile 1000"), QStringLiteral("Zeile 1200")}) {
+        find->txtSuchtext->setText(what);
+        QTest::keyClick(find->txtSuchtext, Qt::Key_Return);
+        QCOMPARE(field->SelText(), what);
+        field->viewport()->repaint();
+        QApplication::processEvents();
+        const QRect caret = field->caretRect();
+        QVERIFY2(field->viewport()->rect().contains(caret), qPrintable(what));
+        // What is drawn there is the match's line, the second of two.
+        const int shown = field->cursorForPosition(caret.center()).position();
+        QCOMPARE(field->GetLineFromChar(field->toCrLfPos(shown)), field->GetLineFromChar(field->SelStart()));
+        QCOMPARE(field->GetLineFromChar(field->SelStart() + 60),
+                 field->GetLineFromChar(field->SelStart()) + 1);
+    }
 }
 
 void TestHelpWindows::tipsShownAtLoad()

@@ -45,7 +45,7 @@ QString testLines(int count)
     text.reserve(qsizetype(count) * 68);
     for (int i = 1; i <= count; ++i)
         text += QStringLiteral("Zeile %1: Das ist eine Testzeile mit etwas Text fuer den Druck.\r\n")
-                    .arg(i, 3, 10, QLatin1Char('0'));
+                    .arg(i, 4, 10, QLatin1Char('0'));
     return text;
 }
 
@@ -71,19 +71,18 @@ void TestCaretInView::placedCaretIsInView_data()
     QTest::addColumn<QString>("head"); // before the test lines: sets what the estimate expects
     QTest::addColumn<int>("lines");
     QTest::addColumn<QStringList>("targets");
-    const QStringList far{QStringLiteral("Zeile 050"), QStringLiteral("Zeile 100"),
-                          QStringLiteral("Zeile 120"), QStringLiteral("Zeile 010"),
-                          QStringLiteral("Zeile 090")};
-    // Lines that wrap to two, in a font whose lines are taller than the estimate's.
-    QTest::newRow("Arial 20") << QStringLiteral("Arial") << 20 << QString() << 120 << far;
+    // Matches far below the first screen, then back up, in more text than the field lays out at once.
+    const QStringList far{QStringLiteral("Zeile 0500:"), QStringLiteral("Zeile 1000:"),
+                          QStringLiteral("Zeile 1200:"), QStringLiteral("Zeile 0010:"),
+                          QStringLiteral("Zeile 0900:")};
     // Estimated from narrow letters: the test lines are taken for one line each.
     QTest::newRow("estimated too short")
-        << QStringLiteral("DejaVu Serif") << 20 << QString(3000, u'i') << 120 << far;
+        << QStringLiteral("DejaVu Serif") << 20 << QString(3000, u'i') << 1200 << far;
     // 50 MB of them.
     QTest::newRow("large document") << QStringLiteral("DejaVu Serif") << 20 << QString(3000, u'i') << 770000
                                     << QStringList{
-                                           QStringLiteral("Zeile 400000"), QStringLiteral("Zeile 769999"),
-                                           QStringLiteral("Zeile 100:"), QStringLiteral("Zeile 500000")};
+                                           QStringLiteral("Zeile 400000:"), QStringLiteral("Zeile 769999:"),
+                                           QStringLiteral("Zeile 0100:"), QStringLiteral("Zeile 500000:")};
 }
 
 void TestCaretInView::placedCaretIsInView()
