@@ -5,12 +5,14 @@
 #include <QClipboard>
 #include <QMimeData>
 #include <QTextDocument>
+#include <cctype>
 
 #include "app/frmlesen.h"
 #include "app/globals.h"
 #include "platform/agent/agentcharacter.h"
 #include "platform/msgbox.h"
 #include "platform/richtextbox.h"
+#include "platform/rtf/rtfwriter.h"
 #include "platform/skiperrors.h"
 #include "reading/selectionhold.h"
 #include "reading/text/clipboardtext.h"
@@ -37,27 +39,23 @@ bool clipboardHoldsText()
     return !QApplication::clipboard()->text().isEmpty();
 }
 
-// Plain text as RTF body text.
-QByteArray rtfEscaped(const QString &text)
+// Plain text as the RTF writer writes text, each line end as a line break. `before` is the RTF it follows.
+QByteArray rtfEscaped(const QString &text, QByteArrayView before)
 {
+    // A control word just before (such as \par) would run on into a letter or digit that follows; an
+    // escaped backslash before letters is text.
+    qsizetype i = before.size();
+    while (i > 0 && (std::isdigit(uchar(before[i - 1])) || before[i - 1] == '-'))
+        --i;
+    const qsizetype digitsStart = i;
+    while (i > 0 && std::isalpha(uchar(before[i - 1])))
+        --i;
+    qsizetype backslashes = 0;
+    while (i - backslashes > 0 && before[i - backslashes - 1] == '\\')
+        ++backslashes;
+    bool needSpace = i < digitsStart && backslashes % 2 == 1;
     QByteArray out;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == u'\r') {
-            if (i + 1 < text.size() && text.at(i + 1) == u'\n')
-                ++i;
-            out += "\\par ";
-        } else if (c == u'\n') {
-            out += "\\par ";
-        } else if (c == u'\\' || c == u'{' || c == u'}') {
-            out += '\\';
-            out += char(c.unicode());
-        } else if (c.unicode() < 0x80) {
-            out += char(c.unicode());
-        } else {
-            out += "\\u" + QByteArray::number(qint16(c.unicode())) + '?';
-        }
-    }
+    appendRtfText(out, RichTextBox::fromCrLf(text), needSpace);
     return out;
 }
 
@@ -363,12 +361,9 @@ QString ClipboardAppendRTF(const QString &text, const QString &separator)
     const QByteArray old = data->data(kRtfMime);
     // Appending after the closing brace would leave the text outside the document.
     QByteArray rtf = old;
-    const QByteArray addition = rtfEscaped(separator + text);
     const qsizetype close = rtf.lastIndexOf('}');
-    if (close >= 0)
-        rtf.insert(close, addition);
-    else
-        rtf += addition;
+    const qsizetype at = close >= 0 ? close : rtf.size();
+    rtf.insert(at, rtfEscaped(separator + text, QByteArrayView(rtf).first(at)));
     auto *mime = new QMimeData;
     for (const QString &format : data->formats())
         mime->setData(format, data->data(format));

@@ -8,6 +8,8 @@
 #include <QMimeData>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QtTest>
 
 #include "app/frmlesen.h"
@@ -16,6 +18,7 @@
 #include "platform/installation.h"
 #include "platform/msgbox.h"
 #include "platform/richtextbox.h"
+#include "platform/rtf/rtfwriter.h"
 #include "platform/settingsstore.h"
 #include "reading/countdown.h"
 #include "reading/text/clipboardtext.h"
@@ -55,6 +58,8 @@ private slots:
     void readSelection();
     void quotesRunOn();
     void clipboardAppendRtfStaysInsideDocument();
+    void clipboardAppendRtfWritesTextAsTheWriter_data();
+    void clipboardAppendRtfWritesTextAsTheWriter();
 
 private:
     frmLesen *makeWindow(const QString &text, Layout layout = Layout::Maxi);
@@ -376,8 +381,52 @@ void TestCountdown::clipboardAppendRtfStaysInsideDocument()
     QCOMPARE(ClipboardAppendRTF(QStringLiteral("d{e}\u00fc"), QStringLiteral("\r\n")),
              QStringLiteral("{\\rtf1 abc}"));
     QCOMPARE(cb->mimeData()->data(QStringLiteral("text/rtf")),
-             QByteArrayLiteral("{\\rtf1 abc\\par d\\{e\\}\\u252?}"));
+             QByteArrayLiteral("{\\rtf1 abc\\line d\\{e\\}\\'fc}"));
     QCOMPARE(cb->text(), QStringLiteral("abc")); // the plain text stays
+}
+
+void TestCountdown::clipboardAppendRtfWritesTextAsTheWriter_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("written"); // what lands before the closing brace
+    const QByteArray plain = QByteArrayLiteral("{\\rtf1 abc}");
+    QTest::newRow("tab") << plain << QStringLiteral("x\ty") << QByteArrayLiteral("x\\tab y");
+    QTest::newRow("line ends of every kind")
+        << plain << QStringLiteral("a\r\nb\rc\nd") << QByteArrayLiteral("a\\line b\\line c\\line d");
+    QTest::newRow("control characters") << plain << QStringLiteral("a\x01\x1fZ") << QByteArrayLiteral("aZ");
+    QTest::newRow("code page and beyond")
+        << plain << QStringLiteral("\u20ac\u03a9\u00fc") << QByteArrayLiteral("\\'80\\u937?\\'fc");
+    QTest::newRow("braces and backslash")
+        << plain << QStringLiteral("d{e}\\") << QByteArrayLiteral("d\\{e\\}\\\\");
+    // Text that follows a control word is set apart from it, or it would change the word.
+    QTest::newRow("after a control word")
+        << QByteArrayLiteral("{\\rtf1 abc\\par}") << QStringLiteral("d") << QByteArrayLiteral(" d");
+    QTest::newRow("after a control word with a number")
+        << QByteArrayLiteral("{\\rtf1 abc\\fs-24}") << QStringLiteral("7") << QByteArrayLiteral(" 7");
+    QTest::newRow("after an escaped backslash")
+        << QByteArrayLiteral("{\\rtf1 abc\\\\par}") << QStringLiteral("d") << QByteArrayLiteral("d");
+}
+
+// The clipboard's RTF gets the text as the RTF writer writes the same text in a document.
+void TestCountdown::clipboardAppendRtfWritesTextAsTheWriter()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, written);
+    auto *mime = new QMimeData;
+    mime->setData(QStringLiteral("text/rtf"), rtf);
+    mime->setText(QStringLiteral("abc"));
+    QApplication::clipboard()->setMimeData(mime);
+    ClipboardAppendRTF(text, QString());
+    QByteArray expected = rtf;
+    expected.insert(rtf.size() - 1, written);
+    QCOMPARE(QApplication::clipboard()->mimeData()->data(QStringLiteral("text/rtf")), expected);
+
+    // The writer, given a document with that text (its line ends as line breaks), writes the same.
+    QTextDocument doc;
+    QTextCursor(&doc).insertText(RichTextBox::fromCrLf(text).replace(u'\n', QChar(0x2028)));
+    QVERIFY2(writeRtf(&doc).contains(written.trimmed()), writeRtf(&doc).constData());
 }
 
 QTEST_MAIN(TestCountdown)

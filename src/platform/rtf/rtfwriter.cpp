@@ -47,57 +47,6 @@ void appendNumber(QByteArray &out, const char *word, long long n)
     out.append(QByteArray::number(n));
 }
 
-// Text escaped for RTF; needSpace tracks whether a control word just before needs a delimiter.
-void appendText(QByteArray &out, QStringView text, bool &needSpace)
-{
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c >= 0x20 && c < 0x80) {
-            if (needSpace && (c == ' ' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                              (c >= '0' && c <= '9') || c == '-'))
-                out.append(' ');
-            needSpace = false;
-            if (c == '\\' || c == '{' || c == '}')
-                out.append('\\');
-            out.append(char(c));
-            continue;
-        }
-        switch (c) {
-        case u'\t':
-            out.append("\\tab");
-            needSpace = true;
-            continue;
-        case 0x2028: // line break inside a paragraph
-        case u'\n':
-            out.append("\\line");
-            needSpace = true;
-            continue;
-        case 0x00A0:
-            out.append("\\~");
-            needSpace = false;
-            continue;
-        case 0x2011:
-            out.append("\\_");
-            needSpace = false;
-            continue;
-        case 0xFFFC: // embedded object (image): not kept
-            continue;
-        default:
-            break;
-        }
-        if (c < 0x20)
-            continue;
-        needSpace = false;
-        if (const uchar b = cp1252Byte(c)) {
-            appendHexByte(out, b);
-            continue;
-        }
-        // RTF's \u takes a signed 16-bit number; each UTF-16 unit of a surrogate pair is written alone.
-        appendNumber(out, "\\u", static_cast<short>(c));
-        out.append('?');
-    }
-}
-
 struct ResolvedFormat {
     QString family;
     int halfPoints = 24;
@@ -224,7 +173,7 @@ QByteArray Writer::write(const RtfWriteOptions &opt)
             body.append('{');
             appendFormat(body, resolve(frag.charFormat(), m_defaultFont));
             bool needSpace = true;
-            appendText(body, text, needSpace);
+            appendRtfText(body, text, needSpace);
             body.append('}');
         }
         // The paragraph mark carries the block's own format, which sets the height of an empty line.
@@ -241,7 +190,7 @@ QByteArray Writer::write(const RtfWriteOptions &opt)
         QString name = m_fonts.at(i);
         name.remove(u';');
         bool needSpace = false;
-        appendText(out, name, needSpace);
+        appendRtfText(out, name, needSpace);
         out.append(";}");
     }
     out.append("}\n{\\colortbl;");
@@ -274,6 +223,56 @@ QByteArray Writer::write(const RtfWriteOptions &opt)
 }
 
 } // namespace
+
+void appendRtfText(QByteArray &out, QStringView text, bool &needSpace)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x20 && c < 0x80) {
+            if (needSpace && (c == ' ' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                              (c >= '0' && c <= '9') || c == '-'))
+                out.append(' ');
+            needSpace = false;
+            if (c == '\\' || c == '{' || c == '}')
+                out.append('\\');
+            out.append(char(c));
+            continue;
+        }
+        switch (c) {
+        case u'\t':
+            out.append("\\tab");
+            needSpace = true;
+            continue;
+        case 0x2028: // line break inside a paragraph
+        case u'\n':
+            out.append("\\line");
+            needSpace = true;
+            continue;
+        case 0x00A0:
+            out.append("\\~");
+            needSpace = false;
+            continue;
+        case 0x2011:
+            out.append("\\_");
+            needSpace = false;
+            continue;
+        case 0xFFFC: // embedded object (image): not kept
+            continue;
+        default:
+            break;
+        }
+        if (c < 0x20)
+            continue;
+        needSpace = false;
+        if (const uchar b = cp1252Byte(c)) {
+            appendHexByte(out, b);
+            continue;
+        }
+        // RTF's \u takes a signed 16-bit number; each UTF-16 unit of a surrogate pair is written alone.
+        appendNumber(out, "\\u", static_cast<short>(c));
+        out.append('?');
+    }
+}
 
 QByteArray writeRtf(const QTextDocument *doc, const RtfWriteOptions &opt)
 {
