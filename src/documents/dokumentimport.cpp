@@ -160,13 +160,7 @@ void Dokumentimport::fillField(
     RichTextBox::PreparedText prepared;
     const RichTextBox::TextSetup setup = field->textSetup();
     QThread *gui = QThread::currentThread();
-    QEventLoop loop;
-    QThread *thread = QThread::create([&] { prepared = prepare(setup, gui); });
-    QObject::connect(thread, &QThread::finished, &loop, &QEventLoop::quit);
-    thread->start();
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    thread->wait();
-    delete thread;
+    runWhileEventsFlow([&] { prepared = prepare(setup, gui); }, QEventLoop::ExcludeUserInputEvents);
     if (!alive || !prepared.document)
         return;
     field->showPreparedText(std::move(prepared));

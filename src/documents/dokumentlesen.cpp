@@ -93,13 +93,13 @@ DocumentText readDocumentText(const QString &path, DocType type)
     return r;
 }
 
-void runWhileEventsFlow(const std::function<void()> &work)
+void runWhileEventsFlow(const std::function<void()> &work, QEventLoop::ProcessEventsFlags flags)
 {
     QEventLoop loop;
     QThread *thread = QThread::create(work);
     QObject::connect(thread, &QThread::finished, &loop, &QEventLoop::quit);
     thread->start();
-    loop.exec(QEventLoop::AllEvents);
+    loop.exec(flags);
     thread->wait();
     delete thread;
 }

@@ -3,6 +3,7 @@
 // HTML (scripts and styles dropped, then the HTML converter). Safe to run on a worker thread.
 
 #include <QByteArray>
+#include <QEventLoop>
 #include <QString>
 #include <functional>
 
@@ -22,7 +23,9 @@ struct DocumentText {
 // The text of `path` read as `type` (Text, Rtf or Html); other types give an error.
 DocumentText readDocumentText(const QString &path, DocType type);
 
-// Runs `work` on a worker thread and returns when it is done; the window's events keep flowing meanwhile.
-void runWhileEventsFlow(const std::function<void()> &work);
+// Runs `work` on a worker thread and returns when it is done; the window's events of the kinds `flags`
+// allow keep flowing meanwhile.
+void runWhileEventsFlow(const std::function<void()> &work,
+                        QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents);
 
 } // namespace vk
