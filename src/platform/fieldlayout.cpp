@@ -365,13 +365,13 @@ double FieldLayout::layoutLines(const QTextBlock &block, QTextLayout *tl, const 
     return paragraphEnd ? qMax(y, bottom) : y;
 }
 
-void FieldLayout::cutIntoPieces(QList<QTextLayout::FormatRange> *ranges, int length)
+void FieldLayout::cutIntoPieces(QList<QTextLayout::FormatRange> *ranges, int length, int offset)
 {
     QList<QTextLayout::FormatRange> out;
-    out.reserve(ranges->size() + length / kPiece + 1);
+    out.reserve(ranges->size() + length / kPiece + 2);
     for (const QTextLayout::FormatRange &r : std::as_const(*ranges)) {
         for (int from = r.start; from < r.start + r.length;) {
-            const int to = qMin(r.start + r.length, (from / kPiece + 1) * kPiece);
+            const int to = qMin(r.start + r.length, ((offset + from) / kPiece + 1) * kPiece - offset);
             out.append({from, to - from, r.format});
             from = to;
         }
@@ -586,6 +586,7 @@ int FieldLayout::hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy) con
     if (isSegmented(block)) {
         SegmentedParagraph &s = segmentsOf(block);
         const double inner = y - block.blockFormat().topMargin();
+        s.settleY(block, inner);
         const size_t i = s.atY(inner);
         const double top = s.top(block, i);
         tl = s.laidOut(block, i);
@@ -734,6 +735,7 @@ double FieldLayout::prepareView(double top, double bottom)
         const double before = m_height[size_t(first)];
         SegmentedParagraph &s = segmentsOf(block);
         if (y < top) {
+            s.settleY(block, top - y - block.blockFormat().topMargin());
             const size_t i = s.atY(top - y - block.blockFormat().topMargin());
             if (s.top(block, i) + y < top)
                 s.laidOut(block, i);
@@ -776,6 +778,7 @@ QRectF FieldLayout::caretRect(int pos) const
     int from = 0;
     if (isSegmented(block)) {
         SegmentedParagraph &s = segmentsOf(block);
+        s.settle(block, inBlock);
         const size_t i = s.at(inBlock);
         tl = s.laidOut(block, i);
         top += s.top(block, i);

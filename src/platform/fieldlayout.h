@@ -75,7 +75,9 @@ private:
     static constexpr int kChunk = 256;
     // Qt shapes a whole run of one script and format to draw any line of it, so a long text would be
     // shaped whole for every paint: formats cut it into pieces of a few lines.
-    static void cutIntoPieces(QList<QTextLayout::FormatRange> *ranges, int length);
+    // The pieces are cut at the same places of the paragraph whatever part of it `ranges` (from `offset`)
+    // holds, so a part is shaped as in the whole paragraph.
+    static void cutIntoPieces(QList<QTextLayout::FormatRange> *ranges, int length, int offset = 0);
 
     void updateMetrics();
     double estimate(const QTextBlock &block, int *lines) const;

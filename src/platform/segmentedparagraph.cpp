@@ -191,6 +191,74 @@ std::vector<SegmentedParagraph::Segment> SegmentedParagraph::cutRange(const QTex
     return list;
 }
 
+std::unique_ptr<QTextLayout> SegmentedParagraph::layOut(const QTextBlock &block, int start, int length,
+                                                        bool paragraphStart, double *height, int *lines) const
+{
+    // The text and the character formats of the paragraph's fragments over the range: read from the
+    // document, as a cursor would ask the paragraph's own layout where its lines are.
+    const QTextDocument *doc = m_layout->document();
+    const int base = block.position() + start;
+    QString text;
+    text.reserve(length);
+    QList<QTextLayout::FormatRange> ranges;
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment f = it.fragment();
+        const int a = qMax(f.position(), base);
+        const int b = qMin(f.position() + f.length(), base + length);
+        if (b <= a)
+            continue;
+        text += f.text().mid(a - f.position(), b - a);
+        ranges.append({a - base, b - a, f.charFormat()});
+    }
+    text.resize(length, QLatin1Char(' '));
+    auto tl = std::make_unique<QTextLayout>(text, doc->defaultFont());
+    tl->setCacheEnabled(true);
+    FieldLayout::cutIntoPieces(&ranges, length, start);
+    tl->setFormats(ranges);
+    *height = m_layout->layoutLines(block, tl.get(), text, 0, paragraphStart,
+                                    start + length == block.length() - 1, lines);
+    return tl;
+}
+
+std::vector<SegmentedParagraph::Segment> SegmentedParagraph::cutWhereLinesStart(const QTextBlock &block) const
+{
+    // The paragraph is laid out whole once and cut before a line near every 64 K characters: each
+    // segment then starts where a line starts and lays out as that part of the paragraph.
+    const int length = block.length() - 1;
+    double height = 0;
+    int count = 0;
+    std::unique_ptr<QTextLayout> whole = layOut(block, 0, length, true, &height, &count);
+    count = whole->lineCount();
+    std::vector<Segment> list;
+    int from = 0, fromLine = 0;
+    for (int l = 1; l <= count; ++l) {
+        const int start = l < count ? whole->lineAt(l).textStart() : length;
+        if (l < count && (start - from < kSegment || length - start < kSegment / 2))
+            continue;
+        Segment g;
+        g.start = from;
+        g.length = start - from;
+        g.height =
+            (l < count ? whole->lineAt(l).y() : height) - (fromLine > 0 ? whole->lineAt(fromLine).y() : 0);
+        g.lines = l - fromLine;
+        g.tail = whole->lineAt(l - 1).textStart();
+        g.second = l - fromLine > 1 ? whole->lineAt(fromLine + 1).textStart() : -1;
+        g.atLine = from > 0;
+        list.push_back(std::move(g));
+        from = start;
+        fromLine = l;
+    }
+    if (list.empty()) {
+        Segment g;
+        g.length = length;
+        g.height = height;
+        g.lines = qMax(1, count);
+        g.tail = 0;
+        list.push_back(std::move(g));
+    }
+    return list;
+}
+
 void SegmentedParagraph::update(const QTextBlock &block)
 {
     m_position = block.position();
@@ -200,6 +268,12 @@ void SegmentedParagraph::update(const QTextBlock &block)
         cut = cut || g.length > 2 * kSegment;
     if (!cut)
         return;
+    if (cutAtLines(length)) {
+        m_list = cutWhereLinesStart(block);
+        m_length = length;
+        sum(block);
+        return;
+    }
     std::vector<Segment> list = cutRange(block, 0, length);
     // Segments cut as before keep their lines (the paragraph changed elsewhere).
     for (Segment &g : list) {
@@ -227,6 +301,7 @@ void SegmentedParagraph::split(const QTextBlock &block, int rel, SegmentedParagr
         } else if (g.start >= rel) {
             g.start -= rel;
             g.tail = g.tail >= 0 ? g.tail - rel : -1;
+            g.second = g.second >= 0 ? g.second - rel : -1;
             b.push_back(std::move(g));
         } else {
             // Both parts are laid out again when shown.
@@ -237,15 +312,17 @@ void SegmentedParagraph::split(const QTextBlock &block, int rel, SegmentedParagr
             x.height = m_layout->estimateLength(x.length, &x.lines);
             y.length = g.start + g.length - rel;
             y.joinsBack = true;
+            y.tail = g.tail > rel ? g.tail - rel : -1;
             y.height = m_layout->estimateLength(y.length, &y.lines);
             a.push_back(std::move(x));
             b.push_back(std::move(y));
         }
     }
     if (!b.empty()) {
-        // Now a paragraph's first line: indented as one.
+        // Now a paragraph's first line: indented as one, and its lines start anew.
         b.front().layout.reset();
         b.front().atLine = false;
+        b.front().reflow = true;
     }
     m_list = std::move(a);
     m_length = rel;
@@ -272,6 +349,7 @@ void SegmentedParagraph::join(const QTextBlock &block, int rel, bool own, Segmen
         for (Segment &g : b) {
             g.start += rel;
             g.tail = g.tail >= 0 ? g.tail + rel : -1;
+            g.second = g.second >= 0 ? g.second + rel : -1;
         }
     } else {
         b = cutRange(block, rel, length);
@@ -284,11 +362,20 @@ void SegmentedParagraph::join(const QTextBlock &block, int rel, bool own, Segmen
             Segment &back = a.back();
             back.length += front.length;
             back.layout.reset();
-            back.tail = -1;
+            back.tail = front.tail;
+            back.reflow = true;
             back.height = m_layout->estimateLength(back.length, &back.lines);
             b.erase(b.begin());
         } else {
             front.joinsBack = false;
+            if (!a.empty() && cutAtLines(length)) {
+                // The first part's last line goes on into the second part's text.
+                front.atLine = true;
+                front.reflow = true;
+                a.back().reflow = true;
+                a.back().tail = -1;
+                a.back().layout.reset();
+            }
         }
     }
     a.insert(a.end(), std::make_move_iterator(b.begin()), std::make_move_iterator(b.end()));
@@ -348,31 +435,14 @@ QTextLayout *SegmentedParagraph::laidOut(const QTextBlock &block, size_t i)
     g.used = ++m_layout->m_useClock;
     if (g.layout)
         return g.layout.get();
-    const QTextDocument *doc = m_layout->document();
-    const int base = block.position() + g.start;
-    // Read character by character: a cursor would ask this layout where its lines are while the
-    // segment is being made.
-    QString text(g.length, Qt::Uninitialized);
-    for (int k = 0; k < g.length; ++k)
-        text[k] = doc->characterAt(base + k);
-    g.layout = std::make_unique<QTextLayout>(text, doc->defaultFont());
-    g.layout->setCacheEnabled(true);
-    // The paragraph's character formats over this segment.
-    QList<QTextLayout::FormatRange> ranges;
-    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
-        const QTextFragment f = it.fragment();
-        const int a = qMax(f.position(), base) - base;
-        const int b = qMin(f.position() + f.length(), base + g.length) - base;
-        if (b > a)
-            ranges.append({a, b - a, f.charFormat()});
-    }
-    FieldLayout::cutIntoPieces(&ranges, g.length);
-    g.layout->setFormats(ranges);
-    g.height =
-        m_layout->layoutLines(block, g.layout.get(), text, 0, i == 0, i + 1 == m_list.size(), &g.lines);
-    QTextLayout *made = g.layout.get();
-    if (made->lineCount() > 0)
-        g.tail = g.start + made->lineAt(made->lineCount() - 1).textStart();
+    g.layout = layOut(block, g.start, g.length, i == 0, &g.height, &g.lines);
+    while (m_list[i].reflow)
+        flowOn(block, i);
+    Segment &made = m_list[i];
+    QTextLayout *tl = made.layout.get();
+    if (tl->lineCount() > 0)
+        made.tail = made.start + tl->lineAt(tl->lineCount() - 1).textStart();
+    made.second = tl->lineCount() > 1 ? made.start + tl->lineAt(1).textStart() : -1;
     // Only the segments used last keep their lines.
     int kept = 0;
     for (const Segment &o : m_list)
@@ -387,12 +457,70 @@ QTextLayout *SegmentedParagraph::laidOut(const QTextBlock &block, size_t i)
         --kept;
     }
     sum(block);
-    return made;
+    return tl;
+}
+
+void SegmentedParagraph::flowOn(const QTextBlock &block, size_t i)
+{
+    // Segment i, laid out after an edit before its end, meets the next segment where a line starts when
+    // its last line starts where it started before (the text from there on is the same, so the line
+    // ends where it ended). Otherwise its last line goes on into the next segment, which is checked in
+    // turn when it is laid out.
+    Segment &g = m_list[i];
+    g.reflow = false;
+    const QTextLayout *tl = g.layout.get();
+    const int count = tl->lineCount();
+    if (i + 1 >= m_list.size() || !m_list[i + 1].atLine || count == 0)
+        return;
+    const QTextLine lastLine = tl->lineAt(count - 1);
+    const int last = g.start + lastLine.textStart();
+    if (last == g.tail)
+        return;
+    Segment &next = m_list[i + 1];
+    if (count == 1) {
+        // Its only line goes on: the next segment joins it, and the joined one is checked as it was.
+        g.length += next.length;
+        g.tail = next.tail;
+        m_list.erase(m_list.begin() + qsizetype(i) + 1);
+        Segment &joined = m_list[i];
+        joined.layout = layOut(block, joined.start, joined.length, i == 0, &joined.height, &joined.lines);
+        joined.reflow = true;
+        return;
+    }
+    const int moved = g.start + g.length - last;
+    next.height += g.height - lastLine.y();
+    next.lines += 1;
+    next.start = last;
+    next.second = -1;
+    next.length += moved;
+    next.layout.reset();
+    next.reflow = true;
+    g.length -= moved;
+    g.layout = layOut(block, g.start, g.length, i == 0, &g.height, &g.lines);
+}
+
+void SegmentedParagraph::settle(const QTextBlock &block, int inBlock)
+{
+    for (size_t i = 0; i < m_list.size() && m_list[i].start <= inBlock; ++i) {
+        if (m_list[i].reflow)
+            laidOut(block, i);
+    }
+}
+
+void SegmentedParagraph::settleY(const QTextBlock &block, double y)
+{
+    double top = 0;
+    for (size_t i = 0; i < m_list.size() && top <= y; ++i) {
+        if (m_list[i].reflow)
+            laidOut(block, i);
+        top += m_list[i].height;
+    }
 }
 
 void SegmentedParagraph::prepare(const QTextBlock &block, double blockTop, double top, double bottom)
 {
     double y = blockTop + block.blockFormat().topMargin();
+    settleY(block, bottom - y);
     for (size_t i = 0; i < m_list.size() && y <= bottom; ++i) {
         const double h = m_list[i].height;
         if (y + h >= top)
@@ -433,6 +561,7 @@ void SegmentedParagraph::cutAround(size_t i, int rel)
         p.height = (toLine < tl->lineCount() ? tl->lineAt(toLine).y() : g.height) - top;
         p.lines = toLine - fromLine;
         p.tail = g.start + tl->lineAt(toLine - 1).textStart();
+        p.second = toLine - fromLine > 1 ? g.start + tl->lineAt(fromLine + 1).textStart() : -1;
         p.atLine = from > 0 || g.atLine;
         parts.push_back(std::move(p));
         from = to;
@@ -461,12 +590,12 @@ bool SegmentedParagraph::adjust(const QTextBlock &block, int from, int removed, 
     cutAround(at(rel), rel);
     // The segments the change touches become one, laid out again; those after it move.
     size_t first = at(rel);
-    if (first > 0 && m_list[first].start == rel)
-        --first; // typing at a segment's end lengthens that segment
+    if (first > 0 && (m_list[first].start == rel || inFirstLine(first, rel)))
+        --first; // typing at a segment's end lengthens it, and a first word made shorter may go up to it
     size_t last = at(qMax(rel, rel + removed - 1));
     // Where the last line of the touched segments starts after the change, when the change is before it.
     const int tailBefore = m_list[last].tail;
-    int tail = tailBefore > rel + removed ? tailBefore + added - removed : -1;
+    const int tail = tailBefore > rel + removed ? tailBefore + added - removed : -1;
     Segment merged;
     merged.start = m_list[first].start;
     merged.atLine = m_list[first].atLine;
@@ -474,39 +603,67 @@ bool SegmentedParagraph::adjust(const QTextBlock &block, int from, int removed, 
     for (size_t k = first; k <= last; ++k)
         oldLength += m_list[k].length;
     merged.length = oldLength - removed + added;
+    merged.tail = tail;
+    merged.reflow = true;
+    merged.height = 0;
+    for (size_t k = first; k <= last; ++k)
+        merged.height += m_list[k].height;
     m_list.erase(m_list.begin() + qsizetype(first) + 1, m_list.begin() + qsizetype(last) + 1);
     m_list[first] = std::move(merged);
     for (size_t k = first + 1; k < m_list.size(); ++k) {
         m_list[k].start += added - removed;
         if (m_list[k].tail >= 0)
             m_list[k].tail += added - removed;
+        if (m_list[k].second >= 0)
+            m_list[k].second += added - removed;
     }
     m_length = length;
     if (m_list[first].length <= 0) {
         m_list.erase(m_list.begin() + qsizetype(first));
+        if (first < m_list.size() && first > 0) {
+            // The segment before now meets another text.
+            m_list[first - 1].reflow = true;
+            m_list[first - 1].tail = -1;
+            m_list[first - 1].layout.reset();
+        }
         sum(block);
         return true;
     }
-    laidOut(block, first);
-    // Lines that flow on past the segment's end (its last line no longer starts where it did) go on
-    // into the next segment when that was cut for an edit, as in one paragraph: the two become one.
-    while (tail >= 0 && first + 1 < m_list.size() && m_list[first].tail != tail && m_list[first + 1].atLine) {
-        tail = m_list[first + 1].tail;
-        m_list[first].length += m_list[first + 1].length;
-        m_list[first].layout.reset();
-        m_list.erase(m_list.begin() + qsizetype(first) + 1);
-        laidOut(block, first);
-    }
+    // Laid out in order from the paragraph's start: lines that flow on past the edited segment go on
+    // into the next one, laid out when it is shown.
+    settle(block, m_list[first].start);
+    sum(block);
     return true;
+}
+
+bool SegmentedParagraph::inFirstLine(size_t i, int rel) const
+{
+    // Only the segment's layout from before the edit tells; without one the edit may be anywhere.
+    const Segment &g = m_list[i];
+    if (!g.atLine)
+        return false;
+    if (g.layout && g.layout->lineCount() > 1)
+        return rel - g.start < g.layout->lineAt(1).textStart();
+    return g.second < 0 || rel < g.second;
 }
 
 qint64 SegmentedParagraph::lineNumber(const QTextBlock &block, int inBlock)
 {
     const size_t i = at(inBlock);
     qint64 line = 0;
-    for (size_t k = 0; k < i; ++k)
+    bool flowing = false; // lines after an edit that have not been laid out again yet
+    for (size_t k = 0; k < i; ++k) {
         line += m_list[k].lines;
-    const QTextLine l = laidOut(block, i)->lineForTextPosition(inBlock - m_list[i].start);
+        flowing = flowing || m_list[k].reflow;
+    }
+    const Segment &g = m_list[i];
+    if (flowing && !g.layout) {
+        // Counted as the segment was laid out before the edit: the paragraph's line count after typing
+        // is not worth laying out everything after the caret again.
+        return line + (g.length > 0 ? qint64(g.lines) * (inBlock - g.start) / g.length : 0);
+    }
+    const QTextLayout *tl = flowing ? g.layout.get() : laidOut(block, i);
+    const QTextLine l = tl->lineForTextPosition(inBlock - g.start);
     if (l.isValid())
         line += l.lineNumber();
     return line;
@@ -514,6 +671,7 @@ qint64 SegmentedParagraph::lineNumber(const QTextBlock &block, int inBlock)
 
 int SegmentedParagraph::lineEdge(const QTextBlock &block, int inBlock, bool end)
 {
+    settle(block, inBlock);
     const size_t i = at(inBlock);
     const QTextLayout *tl = laidOut(block, i);
     const Segment &g = m_list[i];
@@ -535,6 +693,7 @@ int SegmentedParagraph::lineEdge(const QTextBlock &block, int inBlock, bool end)
 void SegmentedParagraph::draw(const QTextBlock &block, QPainter *painter, double top, const QRectF &clip,
                               const QList<QTextLayout::FormatRange> &selections, int caret, int caretWidth)
 {
+    settleY(block, clip.bottom() - top);
     for (size_t i = 0; i < m_list.size() && top <= clip.bottom(); ++i) {
         if (top + m_list[i].height >= clip.top()) {
             laidOut(block, i);

@@ -7,6 +7,8 @@
 #include <QTextEdit>
 #include <QTextLayout>
 
+#include <random>
+
 #include "platform/fieldlayout.h"
 #include "platform/richtextbox.h"
 
@@ -39,6 +41,9 @@ private slots:
     void undoInAHugeParagraphGroupsAsQt();
     void hitWhileTheWidthChanges_data();
     void hitWhileTheWidthChanges();
+    void typingInALongParagraphKeepsQtsLines_data();
+    void typingInALongParagraphKeepsQtsLines();
+    void shortenedFirstWordGoesUpAsInQt();
 };
 
 namespace
@@ -78,19 +83,46 @@ void prepareHugeAndHead(RichTextBox &big, RichTextBox &small)
     QVERIFY(!FieldLayout::isSegmented(small.document()->firstBlock()));
 }
 
-// One paragraph's lines: each within `width`, together covering the paragraph without gap.
-void checkLines(const QTextBlock &block, qreal width)
+// Where the displayed line holding document position `pos` starts, in the field's layout.
+int lineStartAt(RichTextBox &box, int pos)
 {
-    const QTextLayout *tl = block.layout();
-    QVERIFY(tl->lineCount() > 0);
-    int next = 0;
-    for (int i = 0; i < tl->lineCount(); ++i) {
-        const QTextLine line = tl->lineAt(i);
-        QCOMPARE(line.textStart(), next);
-        QVERIFY2(line.naturalTextWidth() <= width + 0.5, qPrintable(QString::number(i)));
-        next = line.textStart() + line.textLength();
+    const QTextBlock block = box.document()->findBlock(pos);
+    if (FieldLayout::isSegmented(block))
+        return layoutOf(box)->lineEdge(pos, false);
+    box.document()->documentLayout()->blockBoundingRect(block); // laid out
+    return block.position() + block.layout()->lineForTextPosition(pos - block.position()).textStart();
+}
+
+// One paragraph's lines (a paragraph without blanks, as the field shows it): each within `width`,
+// together covering the paragraph without gap. Returns how many there are.
+int checkLines(RichTextBox &box, const QTextBlock &block, qreal width)
+{
+    FieldLayout *layout = layoutOf(box);
+    const int end = block.position() + block.length() - 1;
+    int lines = 0;
+    for (int start = block.position(); start < end; ++lines) {
+        const int stop = layout->lineEdge(start, true);
+        const QString where = QString::number(lines);
+        if (!FieldLayout::isSegmented(block)) {
+            const QTextLine line = block.layout()->lineAt(lines);
+            [&] { QCOMPARE(line.textStart(), start - block.position()); }();
+            [&] { QVERIFY2(line.naturalTextWidth() <= width + 0.5, qPrintable(where)); }();
+            start += line.textLength();
+            continue;
+        }
+        [&] { QCOMPARE(lineStartAt(box, start), start); }();
+        [&] { QVERIFY2(stop > start, qPrintable(where)); }();
+        const QFontMetricsF fm(box.document()->defaultFont());
+        const double used = layout->caretRect(stop - 1).left() +
+                            fm.horizontalAdvance(box.document()->characterAt(stop - 1)) -
+                            layout->caretRect(start).left();
+        [&] { QVERIFY2(used <= width + 0.5, qPrintable(where)); }();
+        if (QTest::currentTestFailed())
+            return lines;
+        // A line that wraps at a blank ends before it.
+        start = stop < end && FieldLayout::breaksHere(box.document()->characterAt(stop)) ? stop + 1 : stop;
     }
-    QCOMPARE(next, block.length() - 1);
+    return lines;
 }
 } // namespace
 
@@ -176,13 +208,15 @@ void TestFieldLayout::longRunIsBrokenWithinTheWidth()
     box.viewport()->repaint();
     const QTextBlock block = box.document()->firstBlock();
     const qreal width = box.document()->pageSize().width() - 2 * box.document()->documentMargin();
-    checkLines(block, width);
+    const int lines = checkLines(box, block, width);
+    if (QTest::currentTestFailed())
+        return;
     // Nothing of the text changed.
     QCOMPARE(block.text(), text);
     box.setFocus();
     QTest::keyClick(&box, Qt::Key_End, Qt::ControlModifier);
     QCOMPARE(box.SelStart(), text.size());
-    QCOMPARE(box.GetLineFromChar(text.size()), block.layout()->lineCount() - 1);
+    QCOMPARE(box.GetLineFromChar(text.size()), lines - 1);
 }
 
 void TestFieldLayout::editsKeepHeightsAndLines()
@@ -848,6 +882,165 @@ void TestFieldLayout::hitWhileTheWidthChanges()
         }
         doc.setPageSize(QSizeF(600, -1));
     }
+}
+
+namespace
+{
+// The field and Qt's own field, of the same size, font and margin, with the same text.
+void prepareWithQts(RichTextBox &box, QTextEdit &qt, const QString &text)
+{
+    prepare(box, 20);
+    qt.setAcceptRichText(false);
+    qt.resize(box.size());
+    qt.document()->setDefaultFont(box.document()->defaultFont());
+    qt.document()->setDocumentMargin(box.document()->documentMargin());
+    qt.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&qt));
+    box.setText(text);
+    qt.setPlainText(text);
+    QVERIFY(FieldLayout::isSegmented(box.document()->firstBlock()));
+    QCOMPARE(box.document()->pageSize().width(), qt.document()->pageSize().width());
+}
+
+// Where Qt's field starts the line holding `pos`.
+int qtLineStart(QTextEdit &qt, int pos)
+{
+    const QTextBlock block = qt.document()->findBlock(pos);
+    const QTextLine line = block.layout()->lineForTextPosition(pos - block.position());
+    return line.isValid() ? block.position() + line.textStart() : -1;
+}
+} // namespace
+
+void TestFieldLayout::typingInALongParagraphKeepsQtsLines_data()
+{
+    // One paragraph of 150 K characters (laid out in parts, a few thousand characters around the caret
+    // again per key): words of any length with punctuation, and a run without break opportunity.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<int>>("places");
+    QString words;
+    std::mt19937 rng(7);
+    const QStringList pool{QStringLiteral("ein"),
+                           QStringLiteral("Wort,"),
+                           QStringLiteral("längeres"),
+                           QStringLiteral("Satz."),
+                           QStringLiteral("und"),
+                           QStringLiteral("Vorlesen"),
+                           QStringLiteral("Sprachausgabe"),
+                           QStringLiteral("(kurz)"),
+                           QStringLiteral("x"),
+                           QStringLiteral("Donaudampfschifffahrt"),
+                           QStringLiteral("über-all")};
+    while (words.size() < 150000)
+        words += pool.at(int(rng() % pool.size())) + QLatin1Char(' ');
+    QTest::newRow("words") << words << QList<int>{75000, 65530, 131075, 149000, 40};
+    QTest::newRow("one run") << QString(150000, QLatin1Char('x')) << QList<int>{75000, 65540};
+}
+
+void TestFieldLayout::typingInALongParagraphKeepsQtsLines()
+{
+    // Keys typed in the field and in Qt's own field of the same size, font and text: after every key
+    // both hold the same text and caret, and the lines start at the same places around the caret, far
+    // behind it and at the end.
+    QFETCH(QString, text);
+    QFETCH(QList<int>, places);
+    RichTextBox box;
+    QTextEdit qt;
+    prepareWithQts(box, qt, text);
+    if (QTest::currentTestFailed())
+        return;
+    const QList<std::pair<Qt::Key, QString>> keys{{Qt::Key_W, QStringLiteral("w")},
+                                                  {Qt::Key_Space, QStringLiteral(" ")},
+                                                  {Qt::Key_L, QStringLiteral("langeswort")},
+                                                  {Qt::Key_Backspace, QString()},
+                                                  {Qt::Key_Backspace, QString()},
+                                                  {Qt::Key_Delete, QString()},
+                                                  {Qt::Key_Delete, QString()},
+                                                  {Qt::Key_Return, QString()},
+                                                  {Qt::Key_B, QStringLiteral("b")},
+                                                  {Qt::Key_Backspace, QString()},
+                                                  {Qt::Key_Backspace, QString()},
+                                                  {Qt::Key_Space, QStringLiteral(" ")},
+                                                  {Qt::Key_Z, QStringLiteral("z")},
+                                                  {Qt::Key_Backspace, QString()},
+                                                  {Qt::Key_Backspace, QString()}};
+    for (const int place : places) {
+        for (QTextEdit *field : {static_cast<QTextEdit *>(&box), &qt}) {
+            field->setFocus();
+            QTextCursor c = field->textCursor();
+            c.setPosition(place);
+            field->setTextCursor(c);
+            field->viewport()->repaint();
+        }
+        for (int k = 0; k < keys.size(); ++k) {
+            const auto &[key, typed] = keys.at(k);
+            for (QTextEdit *field : {static_cast<QTextEdit *>(&box), &qt}) {
+                if (typed.size() > 1)
+                    QTest::keyClicks(field, typed);
+                else
+                    QTest::keyClick(field, key);
+                field->viewport()->repaint();
+            }
+            const QString what = QStringLiteral("at %1, key %2").arg(place).arg(k);
+            QVERIFY2(box.document()->toRawText() == qt.document()->toRawText(), qPrintable(what));
+            const int pos = qt.textCursor().position();
+            QCOMPARE(box.textCursor().position(), pos);
+            const int end = qt.document()->characterCount() - 1;
+            for (const int p : {pos - 2000, pos - 90, pos - 1, pos, pos + 1, pos + 90, pos + 700, pos + 5000,
+                                pos + 40000, end - 100, end}) {
+                if (p < 0 || p > end)
+                    continue;
+                QVERIFY2(lineStartAt(box, p) == qtLineStart(qt, p),
+                         qPrintable(what + QStringLiteral(", line at %1: %2, not %3")
+                                               .arg(p)
+                                               .arg(lineStartAt(box, p))
+                                               .arg(qtLineStart(qt, p))));
+            }
+            QCOMPARE(box.caretRect().left(), qt.cursorRect().left());
+        }
+    }
+    // The line count of the paragraph as Qt counts it, once the field has laid out the lines up to the end.
+    lineStartAt(box, box.document()->characterCount() - 1);
+    int qtLines = 0;
+    for (QTextBlock b = qt.document()->begin(); b.isValid(); b = b.next())
+        qtLines += b.layout()->lineCount();
+    QCOMPARE(box.GetLineFromChar(box.TextLength()), qtLines - 1);
+}
+
+void TestFieldLayout::shortenedFirstWordGoesUpAsInQt()
+{
+    // Long words around the place where the field cuts a long paragraph into parts: deleting the first
+    // word of the line there letter by letter (behind its first two) lets what is left of it go up to
+    // the line before, as in Qt's field, although that line belongs to the part before.
+    QString text = QStringLiteral("Wort und Satz. ").repeated(4200);
+    while (text.size() < 68000)
+        text += QStringLiteral("Donaudampfschifffahrt ");
+    text += QStringLiteral("Wort und Satz. ").repeated(4000);
+    RichTextBox box;
+    QTextEdit qt;
+    prepareWithQts(box, qt, text);
+    if (QTest::currentTestFailed())
+        return;
+    // The field cuts before the first line that starts 64 K characters or more into the paragraph.
+    int cut = 65536;
+    while (qtLineStart(qt, cut) != cut)
+        ++cut;
+    for (QTextEdit *field : {static_cast<QTextEdit *>(&box), &qt}) {
+        field->setFocus();
+        QTextCursor c = field->textCursor();
+        c.setPosition(cut + 2);
+        field->setTextCursor(c);
+        field->viewport()->repaint();
+    }
+    for (int k = 0; k < 19; ++k) {
+        QTest::keyClick(&box, Qt::Key_Delete);
+        QTest::keyClick(&qt, Qt::Key_Delete);
+        box.viewport()->repaint();
+        for (const int p : {cut - 30, cut, cut + 1, cut + 40})
+            QCOMPARE(lineStartAt(box, p), qtLineStart(qt, p));
+        QCOMPARE(box.caretRect().topLeft(), qt.cursorRect().topLeft());
+    }
+    QCOMPARE(box.document()->toRawText(), qt.document()->toRawText());
+    QVERIFY(qtLineStart(qt, cut) < cut); // what is left went up
 }
 
 QTEST_MAIN(TestFieldLayout)
