@@ -191,6 +191,22 @@ std::vector<SegmentedParagraph::Segment> SegmentedParagraph::cutRange(const QTex
     return list;
 }
 
+bool SegmentedParagraph::applies(const QTextBlock &block)
+{
+    // A part's last line would not be justified as a line inside the paragraph: a justified paragraph is
+    // cut only where it has to be.
+    const int length = block.length() - 1;
+    if (length <= kFrom)
+        return false;
+    if (length > kCutAnywhereFrom)
+        return true;
+    const QTextBlockFormat bf = block.blockFormat();
+    const Qt::Alignment align = bf.hasProperty(QTextFormat::BlockAlignment)
+                                    ? bf.alignment()
+                                    : block.document()->defaultTextOption().alignment();
+    return !(align & Qt::AlignJustify);
+}
+
 std::unique_ptr<QTextLayout> SegmentedParagraph::layOut(const QTextBlock &block, int start, int length,
                                                         bool paragraphStart, double *height, int *lines) const
 {

@@ -34,7 +34,7 @@ class SegmentedParagraph
 {
 public:
     // Whether the paragraph is laid out in segments.
-    static bool applies(const QTextBlock &block) { return block.length() - 1 > kFrom; }
+    static bool applies(const QTextBlock &block);
     // Whether a paragraph of this length is cut where its lines start (else at blanks).
     static bool cutAtLines(int length) { return length <= kCutAnywhereFrom; }
 

@@ -44,6 +44,7 @@ private slots:
     void typingInALongParagraphKeepsQtsLines_data();
     void typingInALongParagraphKeepsQtsLines();
     void shortenedFirstWordGoesUpAsInQt();
+    void justifiedLongParagraphAsInQt();
 };
 
 namespace
@@ -1041,6 +1042,43 @@ void TestFieldLayout::shortenedFirstWordGoesUpAsInQt()
     }
     QCOMPARE(box.document()->toRawText(), qt.document()->toRawText());
     QVERIFY(qtLineStart(qt, cut) < cut); // what is left went up
+}
+
+void TestFieldLayout::justifiedLongParagraphAsInQt()
+{
+    // A justified long paragraph: its lines around 64 K characters in (where the field would cut a
+    // paragraph into parts) are justified as in Qt's field, and its last line is not.
+    const QString text =
+        QStringLiteral("Ein Satz mit Wörtern verschiedener Länge, Donaudampfschifffahrt. ").repeated(2000);
+    RichTextBox box;
+    QTextEdit qt;
+    prepareWithQts(box, qt, text);
+    if (QTest::currentTestFailed())
+        return;
+    for (QTextEdit *field : {static_cast<QTextEdit *>(&box), &qt}) {
+        QTextCursor c(field->document());
+        QTextBlockFormat bf;
+        bf.setAlignment(Qt::AlignJustify);
+        c.setBlockFormat(bf);
+    }
+    box.viewport()->repaint();
+    qt.viewport()->repaint();
+    const int end = qt.document()->characterCount() - 1;
+    // Around every line start near where the field cuts the paragraph.
+    QList<int> probes{10, end - 3, end};
+    for (int p = 65300; p < 65800; ++p) {
+        if (qtLineStart(qt, p) == p)
+            probes << p - 2 << p + 1;
+    }
+    FieldLayout *layout = layoutOf(box);
+    for (const int p : std::as_const(probes)) {
+        QTextCursor c(qt.document());
+        c.setPosition(p);
+        const QRectF there = layout->caretRect(p);
+        const QRect qtThere =
+            qt.cursorRect(c).translated(qt.horizontalScrollBar()->value(), qt.verticalScrollBar()->value());
+        QVERIFY2(qAbs(there.left() - qtThere.left()) <= 1, qPrintable(QString::number(p)));
+    }
 }
 
 QTEST_MAIN(TestFieldLayout)
