@@ -810,6 +810,7 @@ QRectF FieldLayout::layOutAround(int pos, double above, double below)
     double downNeed = below - (bottom - caret.bottom());
     if (isSegmented(block)) {
         SegmentedParagraph &s = segmentsOf(block);
+        s.settle(block, qBound(0, pos - block.position(), block.length() - 1));
         const size_t i = s.at(qBound(0, pos - block.position(), block.length() - 1));
         const double segmentTop = top + s.top(block, i);
         upNeed = above - (caret.top() - segmentTop);
