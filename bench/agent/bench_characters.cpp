@@ -2,7 +2,9 @@
 // while the other stands by. Percent of one core, from the process's CPU time over a few seconds.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTest>
+#include <QTimer>
 #include <cstdio>
 #include <ctime>
 
@@ -29,7 +31,10 @@ double cpuPercentOver(int ms)
     QElapsedTimer wall;
     const double cpu0 = cpuSeconds();
     wall.start();
-    QTest::qWait(ms);
+    // An event loop that sleeps until something is due: QTest::qWait would wake every 10 ms itself.
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
     return 100.0 * (cpuSeconds() - cpu0) / (wall.nsecsElapsed() / 1e9);
 }
 } // namespace

@@ -584,17 +584,21 @@ private slots:
             QStringLiteral("\\spd=200\\Eins zwei drei vier fünf sechs sieben acht neun zehn elf zwölf");
         const QString shown = SpeechEngine::displayText(text);
         int words = 0, mismatches = 0, tooMany = 0;
-        connect(&SpeechEngine::instance(), &SpeechEngine::word, this, [&](quint64, int pos, int len) {
-            ++words;
-            const QString w = shown.mid(pos, len);
-            const QString b = peedy->balloon()->shownText();
-            if (!b.simplified().endsWith(w.simplified()))
-                ++mismatches;
-            if (b.count(QLatin1Char('\n')) > 1)
-                ++tooMany;
-            if (words == 8 && !qEnvironmentVariableIsEmpty("VORKANO_ART_DIR"))
-                peedy->balloon()->grab().save(qEnvironmentVariable("VORKANO_ART_DIR") + "/balloon_words.png");
-        });
+        // Disconnected on the way out: the lambda holds this test's locals, and later tests speak too.
+        const QMetaObject::Connection onWord =
+            connect(&SpeechEngine::instance(), &SpeechEngine::word, this, [&](quint64, int pos, int len) {
+                ++words;
+                const QString w = shown.mid(pos, len);
+                const QString b = peedy->balloon()->shownText();
+                if (!b.simplified().endsWith(w.simplified()))
+                    ++mismatches;
+                if (b.count(QLatin1Char('\n')) > 1)
+                    ++tooMany;
+                if (words == 8 && !qEnvironmentVariableIsEmpty("VORKANO_ART_DIR"))
+                    peedy->balloon()->grab().save(qEnvironmentVariable("VORKANO_ART_DIR") +
+                                                  "/balloon_words.png");
+            });
+        const auto disconnectOnWord = qScopeGuard([onWord] { QObject::disconnect(onWord); });
         peedy->Speak(text);
         QTRY_VERIFY_WITH_TIMEOUT(peedy->balloon()->isVisible(), kLong);
         QTRY_COMPARE_WITH_TIMEOUT(agent1->AudioOutputStatus(), 0, kLong);
@@ -688,6 +692,38 @@ private slots:
         qputenv("VORKANO_AUDIO", "silent");
         QVERIFY(!playedWhileOff);
         QVERIFY(played);
+    }
+
+    // A standing character wakes the program only when its next frame shows something new: the bob's
+    // next pixel or a blink. The blink still reaches the screen, and a hidden one never wakes at all.
+    void standingCharacterWakesOnlyForNewFrames()
+    {
+        peedy->Show();
+        QTRY_COMPARE_WITH_TIMEOUT(peedy->pendingRequests(), 0, kLong);
+        QTest::qWait(300);
+        const CharacterWindow *w = peedy->window();
+        const int wakeups = peedy->frameWakeups();
+        const int painted = w->paintedFrames();
+        QTest::qWait(2800); // one breath: four pixel steps of the bob, a blink or two
+        QVERIFY2(peedy->frameWakeups() - wakeups <= 10,
+                 qPrintable(QString::number(peedy->frameWakeups() - wakeups)));
+        QVERIFY2(w->paintedFrames() - painted >= 3,
+                 qPrintable(QString::number(w->paintedFrames() - painted)));
+        QTRY_VERIFY_WITH_TIMEOUT(w->shownPose(PoseField::Eyes) > 0.5, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(w->shownPose(PoseField::Eyes) < 0.5, 1000);
+        QVERIFY(peedy->framesScheduled());
+
+        peedy->Hide();
+        QTRY_VERIFY_WITH_TIMEOUT(!peedy->Activate(), kLong);
+        QVERIFY(!peedy->framesScheduled());
+        // Speaking while hidden moves no mouth on screen: still no frames.
+        peedy->Speak(kSentence);
+        QTRY_VERIFY_WITH_TIMEOUT(agent1->AudioOutputStatus() != 0, kLong);
+        const int hiddenWakeups = peedy->frameWakeups();
+        QTest::qWait(500);
+        QVERIFY(!peedy->framesScheduled());
+        QCOMPARE(peedy->frameWakeups(), hiddenWakeups);
+        QVERIFY(!miku->framesScheduled()); // never shown
     }
 
     void mouthMovesWhileSpeaking()

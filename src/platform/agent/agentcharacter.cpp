@@ -4,6 +4,7 @@
 #include "agentsound.h"
 #include "balloonwindow.h"
 #include "characterwindow.h"
+#include "idlemotion.h"
 #include "platform/speech/speechengine.h"
 
 #include <QRandomGenerator>
@@ -16,13 +17,14 @@ namespace vk
 namespace
 {
 constexpr int kFrameMs = 40;
-// While the character only breathes and blinks, fewer frames are enough: it spares the processor of a
-// program that mostly sits waiting.
-constexpr int kIdleFrameMs = 100;
+// A mouth that only opens and closes while words come needs fewer frames than a figure in motion.
+constexpr int kTalkFrameMs = 70;
 constexpr int kShowMs = 350;
 constexpr int kHideMs = 250;
 constexpr int kGestureMs = 1500;
 constexpr int kBalloonLingerMs = 1200;
+// The mouth goes on moving this long after a word began.
+constexpr int kTalkAfterWordMs = 600;
 
 double ease(double t)
 {
@@ -44,7 +46,8 @@ AgentCharacter::AgentCharacter(const QString &id, const CharacterDefinition &def
     connect(&m_kick, &QTimer::timeout, this, &AgentCharacter::runNext);
     m_requestTimer.setSingleShot(true);
     connect(&m_requestTimer, &QTimer::timeout, this, &AgentCharacter::finishCurrent);
-    m_frameTimer.setInterval(kFrameMs);
+    // Single shot: each frame decides when the next one is due (see scheduleFrame).
+    m_frameTimer.setSingleShot(true);
     connect(&m_frameTimer, &QTimer::timeout, this, &AgentCharacter::tick);
     m_balloonTimer.setSingleShot(true);
     connect(&m_balloonTimer, &QTimer::timeout, m_balloon.get(), &BalloonWindow::dismiss);
@@ -138,8 +141,7 @@ void AgentCharacter::finishLater(int ms)
 
 void AgentCharacter::start(const Req &r)
 {
-    if (m_frameTimer.isActive() && m_frameTimer.interval() != kFrameMs)
-        m_frameTimer.setInterval(kFrameMs); // every request may move something at once
+    wantFrames(); // every request may move something at once
     switch (r.kind) {
     case Request::Show:
         if (m_visible) {
@@ -154,7 +156,7 @@ void AgentCharacter::start(const Req &r)
         m_window->setAppearance(0);
         m_window->show();
         m_blinkAt = now() + 1500;
-        m_frameTimer.start();
+        m_frameTimer.start(kFrameMs);
         // The program re-applies size and balloon on this event, before anything is painted.
         emit Shown(3);
         finishLater(kShowMs);
@@ -334,15 +336,18 @@ void AgentCharacter::onEngineEvent(const EngineEvent &e)
     switch (e.type) {
     case 0:
         m_lastWordAt = now();
+        wantFrames(kTalkFrameMs);
         break;
     case 1:
         m_lastWordAt = now();
+        wantFrames(kTalkFrameMs);
         if (m_balloon && m_visible && BalloonStyleBits::decode(m_balloonStyle).on)
             m_balloon->showWord(e.position, e.length);
         break;
     case 2:
         m_job = 0;
         m_lastWordAt = -100000;
+        wantFrames(); // the mouth closes
         if (BalloonStyleBits::decode(m_balloonStyle).autoHide)
             m_balloonTimer.start(kBalloonLingerMs);
         if (m_current && m_current->kind == Request::Speak)
@@ -387,7 +392,7 @@ CharacterPose AgentCharacter::currentPose() const
 {
     const qint64 t = now();
     CharacterPose pose;
-    pose[PoseField::Bob] = std::sin(t * 2 * M_PI / 2800.0) * 1.2;
+    pose[PoseField::Bob] = IdleMotion::bob(t);
     if (m_anim) {
         const CharacterPose a = m_anim->poseAt(int(t - m_animStart));
         for (size_t k = 0; k < pose.v.size(); ++k)
@@ -409,10 +414,10 @@ CharacterPose AgentCharacter::currentPose() const
             pose.v[k] += m_gesturePose.v[k] * amount;
     }
     // Blink now and then.
-    if (t >= m_blinkAt && t < m_blinkAt + 140)
+    if (t >= m_blinkAt && t < m_blinkAt + IdleMotion::kBlinkMs)
         pose[PoseField::Eyes] = 1;
     // The beak or mouth moves while words come.
-    if (m_job && t - m_lastWordAt < 600) {
+    if (talking(t)) {
         const double talk = 0.2 + 0.6 * std::abs(std::sin(t * 0.018)) * (0.6 + 0.4 * std::sin(t * 0.0051));
         pose[PoseField::Mouth] = qMax(pose[PoseField::Mouth], talk);
     }
@@ -430,13 +435,48 @@ void AgentCharacter::tick()
         m_window->setPlace(m_glideFrom + (m_glideTo - m_glideFrom) * k);
         anchorBalloon();
     }
-    if (t >= m_blinkAt + 140)
+    if (t >= m_blinkAt + IdleMotion::kBlinkMs)
         m_blinkAt = t + 2500 + QRandomGenerator::global()->bounded(4000);
-    const bool moving = m_anim || m_gliding || m_gesturing || m_job || t < m_appearStart + m_appearMs;
-    const int frameMs = moving ? kFrameMs : kIdleFrameMs;
-    if (m_frameTimer.interval() != frameMs)
-        m_frameTimer.setInterval(frameMs);
+    ++m_frameWakeups;
     m_window->refresh();
+    scheduleFrame(t);
+}
+
+bool AgentCharacter::talking(qint64 t) const
+{
+    return m_job && t - m_lastWordAt < kTalkAfterWordMs;
+}
+
+void AgentCharacter::scheduleFrame(qint64 t)
+{
+    if (!m_visible) {
+        m_frameTimer.stop();
+        return;
+    }
+    const bool moving = m_anim || m_gliding || m_gesturing || t < m_appearStart + m_appearMs;
+    if (moving) {
+        m_frameTimer.start(kFrameMs);
+        return;
+    }
+    if (talking(t)) {
+        m_frameTimer.start(kTalkFrameMs);
+        return;
+    }
+    // Standing still: the next frame is the next whole pixel of the bob or the blink's next edge.
+    qint64 due = IdleMotion::nextBlinkEdge(t, m_blinkAt);
+    if (due < 0) // the next blink is chosen on the frame after this one ends
+        due = m_blinkAt + IdleMotion::kBlinkMs;
+    const qint64 bob =
+        IdleMotion::nextBobStep(t, m_def.height > 0 ? double(m_window->height()) / m_def.height : 0);
+    if (bob >= 0)
+        due = qMin(due, bob);
+    m_frameTimer.start(int(qBound<qint64>(qint64(1), due - t, qint64(60000))));
+}
+
+void AgentCharacter::wantFrames(int withinMs)
+{
+    if (m_visible && (!m_frameTimer.isActive() || m_frameTimer.remainingTime() > withinMs))
+        m_frameTimer.start(withinMs);
 }
 
 void AgentCharacter::anchorBalloon()
@@ -488,6 +528,7 @@ void AgentCharacter::setHeight(int h)
 {
     m_window->setPlaceSize(QSize(m_window->width(), qBound(1, h, 4096)));
     anchorBalloon();
+    wantFrames(); // the bob's pixels change with the height
 }
 
 void AgentCharacter::setBalloonStyle(int style)

@@ -78,6 +78,9 @@ public:
     CharacterWindow *window() const { return m_window.get(); }
     BalloonWindow *balloon() const { return m_balloon.get(); }
     CharacterPose currentPose() const;
+    // For tests: whether a frame is due at all, and how often the frame timer has woken.
+    bool framesScheduled() const { return m_frameTimer.isActive(); }
+    int frameWakeups() const { return m_frameWakeups; }
 
 signals:
     void requestStarted(vk::AgentCharacter::Request kind, const QString &argument);
@@ -107,6 +110,11 @@ private:
     void finishCurrent();
     void finishLater(int ms);
     void tick();
+    bool talking(qint64 t) const;
+    // Arms the frame timer for the next frame that will show something new; stops it while hidden.
+    void scheduleFrame(qint64 t);
+    // Something may move from now on: the next frame within withinMs, then scheduleFrame decides.
+    void wantFrames(int withinMs = 40);
     void startGesture(QPoint target);
     qint64 now() const { return m_clock.elapsed(); }
     void anchorBalloon();
@@ -141,6 +149,7 @@ private:
     qint64 m_gestureStart = 0;
     int m_gestureMs = 0;
     qint64 m_blinkAt = 0;
+    int m_frameWakeups = 0;
 
     quint64 m_job = 0;
     bool m_inSpeakCall = false;

@@ -109,6 +109,11 @@ CharacterWindow::FrameKey CharacterWindow::keyFor(const CharacterPose &pose) con
     return k;
 }
 
+double CharacterWindow::shownPose(PoseField field) const
+{
+    return m_shownKey.pose[size_t(field)] * kPoseStep[size_t(field)];
+}
+
 int CharacterWindow::bobPixels(const CharacterPose &pose) const
 {
     return m_def.height > 0 ? qRound(pose[PoseField::Bob] * height() / m_def.height) : 0;

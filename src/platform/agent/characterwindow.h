@@ -40,6 +40,8 @@ public:
     // For tests: how often the figure has been drawn (not taken from the cache), and painted.
     int drawnFrames() const { return m_drawn; }
     int paintedFrames() const { return m_painted; }
+    // For tests: a pose value of the frame on screen, as rounded for it.
+    double shownPose(PoseField field) const;
 
 signals:
     // button and shift as the program expects them: 1 left, 2 right, 4 middle; 1 Shift, 2 Ctrl, 4 Alt.
