@@ -72,6 +72,29 @@ private slots:
         QCOMPARE(finished.last().at(0).toULongLong(), job);
         QCOMPARE(engine->status(), 0);
     }
+
+    // An open stream makes the audio layer wake the program every 20 ms, also in silence: it is closed
+    // a few seconds after the last words, kept between requests that follow each other closely, and
+    // opened again for the next words.
+    void streamClosesWhenSilentAndOpensForSpeech()
+    {
+        QSignalSpy finished(engine, &SpeechEngine::finished);
+        QSignalSpy words(engine, &SpeechEngine::word);
+        engine->speak(u"\\spd=200\\Eins zwei."_qs, {});
+        QVERIFY(finished.wait(30000));
+        QVERIFY(engine->isSoundStreamOpen());
+        engine->speak(u"\\spd=200\\Drei vier."_qs, {});
+        QVERIFY(finished.wait(30000));
+        QVERIFY(engine->isSoundStreamOpen());
+        QTRY_VERIFY_WITH_TIMEOUT(!engine->isSoundStreamOpen(), 10000);
+
+        words.clear();
+        const quint64 job = engine->speak(u"\\spd=200\\Fünf sechs sieben."_qs, {});
+        QVERIFY(finished.wait(30000));
+        QCOMPARE(finished.last().at(0).toULongLong(), job);
+        QCOMPARE(words.count(), 3);
+        QVERIFY(engine->isSoundStreamOpen());
+    }
 };
 
 VK_AUDIO_TEST_MAIN(tst_SpeechDevice, QCoreApplication)

@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QMediaDevices>
 #include <QRandomGenerator>
+#include <QTimer>
 #include <QtMath>
 #include <cmath>
 
@@ -121,6 +122,15 @@ void AgentSound::play(const QString &name)
             return;
         g_sink = new QAudioSink(dev, fmt);
         g_buffer = new QBuffer;
+        // An open stream keeps the audio layer ticking every 20 ms: closed a little after the sound has
+        // played out.
+        QObject::connect(g_sink, &QAudioSink::stateChanged, g_sink, [](QAudio::State state) {
+            if (state == QAudio::IdleState)
+                QTimer::singleShot(1000, g_sink, [] {
+                    if (g_sink->state() == QAudio::IdleState)
+                        g_sink->stop();
+                });
+        });
     }
     g_sink->stop();
     g_buffer->close();

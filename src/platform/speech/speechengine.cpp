@@ -33,7 +33,13 @@ constexpr int sampleRate = SpeechSink::sampleRate;
 // How far synthesis may run ahead of playback; keeps a long text from filling memory.
 constexpr size_t maxSamplesAhead = sampleRate;
 // How often the sink is fed and playback followed while a job runs.
-constexpr int pumpIntervalMs = 10;
+// The sink holds 200 ms: topped up this often it never runs dry, and the program does not wake a
+// hundred times a second for it. Starts, words and ends are reported on time all the same (pump()).
+constexpr int pumpIntervalMs = 40;
+// An open sound stream keeps the audio layer ticking every 20 ms: it is closed once nothing has been
+// spoken for this long, late enough that the device has played out the last words and that the pause
+// between two paragraphs keeps it open.
+constexpr int sinkIdleCloseMs = 3000;
 
 using Chunk = SpeechChunk;
 
@@ -151,6 +157,7 @@ struct SpeechEngine::Private {
     double volume = 1.0;
     std::unique_ptr<SpeechSink> sink;
     QTimer *timer = nullptr;
+    QTimer *closeTimer = nullptr;
 
     // Engine thread only.
     SynthCall *call = nullptr;
@@ -457,12 +464,16 @@ struct SpeechEngine::Private {
 
     void push(Chunk &&chunk)
     {
+        bool first = false;
         {
             std::lock_guard lock(mutex);
+            first = audio.empty();
             audioSamples += chunk.samples.size();
             audio.push_back(std::move(chunk));
         }
-        if (!pumpPosted.exchange(true))
+        // Only the first samples after none need the GUI thread at once; the rest is taken on the
+        // pump's rounds, which run as long as any job does.
+        if (first && !pumpPosted.exchange(true))
             QMetaObject::invokeMethod(
                 q, [this] { pump(); }, Qt::QueuedConnection);
     }
@@ -492,6 +503,8 @@ struct SpeechEngine::Private {
         advancePlayback();
         if (jobs.empty()) {
             timer->stop();
+            if (sink->isDevice() && sink->isStarted())
+                closeTimer->start();
             return;
         }
         // Look again when the next start, word or end is due, so a job's end is reported as its
@@ -631,6 +644,17 @@ struct SpeechEngine::Private {
     }
 
     // Drops what the sink holds; what belongs to jobs still wanted goes back to the queue.
+    void closeIdleSink()
+    {
+        if (!jobs.empty() || sinkControl || !sink->isStarted())
+            return;
+        stopSink();
+        inSink.clear();
+        marks.clear();
+        written = 0;
+        lastPlayed = 0;
+    }
+
     void flushSink()
     {
         // Up to where marks have gone out: a few milliseconds after it may be heard twice, but no
@@ -713,6 +737,10 @@ SpeechEngine::SpeechEngine() : d(std::make_unique<Private>())
     d->timer->setTimerType(Qt::PreciseTimer);
     d->timer->setInterval(pumpIntervalMs);
     connect(d->timer, &QTimer::timeout, this, [this] { d->pump(); });
+    d->closeTimer = new QTimer(this);
+    d->closeTimer->setSingleShot(true);
+    d->closeTimer->setInterval(sinkIdleCloseMs);
+    connect(d->closeTimer, &QTimer::timeout, this, [this] { d->closeIdleSink(); });
     d->thread = std::thread([this] { d->run(); });
 }
 
@@ -740,6 +768,7 @@ quint64 SpeechEngine::speak(const QString &taggedText, const VoiceSelection &voi
         d->work.push_back(std::move(item));
     }
     d->wake.notify_all();
+    d->closeTimer->stop();
     if (!d->timer->isActive())
         d->timer->start(pumpIntervalMs);
     d->updateStatus();
@@ -821,6 +850,11 @@ double SpeechEngine::volume() const
 bool SpeechEngine::hasAudioDevice() const
 {
     return d->sink->isDevice();
+}
+
+bool SpeechEngine::isSoundStreamOpen() const
+{
+    return d->sink->isStarted();
 }
 
 SpeechEngine::SynthesisTiming SpeechEngine::measureSynthesis(const QString &taggedText,

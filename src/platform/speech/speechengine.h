@@ -48,6 +48,8 @@ public:
 
     // True when the real audio device is used, false for the silent sink.
     bool hasAudioDevice() const;
+    // True while the output stream is open: from the first words until a few seconds after the last.
+    bool isSoundStreamOpen() const;
 
     // The text as it is shown in a word balloon: the tags removed.
     static QString displayText(const QString &taggedText);
