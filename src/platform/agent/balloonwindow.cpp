@@ -186,7 +186,11 @@ void BalloonWindow::paintEvent(QPaintEvent *)
     QPainter w(this);
     w.setCompositionMode(QPainter::CompositionMode_Source);
     w.drawImage(0, 0, img);
-    applyShapeMask(this, img, m_shape);
+    const Outline outline{size(), m_below, m_tailX, m_thought};
+    if (!windowsNeedShapeMask() || m_shape.isEmpty() || !(outline == m_shapeOutline)) {
+        m_shapeOutline = outline;
+        applyShapeMask(this, img, m_shape);
+    }
 }
 
 void BalloonWindow::paintContent(QPainter &p)

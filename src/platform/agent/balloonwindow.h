@@ -53,6 +53,16 @@ private:
     bool m_below = false;
     QRegion m_shape;
     int m_tailX = 0;
+    // The outline the window's shape was cut from: the words inside do not change it, so a word
+    // spoken does not cut the shape again.
+    struct Outline {
+        QSize size;
+        bool below = false;
+        int tailX = 0;
+        bool thought = false;
+        bool operator==(const Outline &) const = default;
+    };
+    Outline m_shapeOutline;
     PlaceKeeper *m_keeper = nullptr;
 };
 
