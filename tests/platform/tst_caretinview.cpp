@@ -2,6 +2,9 @@
 
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextEdit>
+
+#include <memory>
 
 #include "platform/fieldlayout.h"
 #include "platform/richtextbox.h"
@@ -96,6 +99,16 @@ void TestCaretInView::placedCaretIsInView()
     prepare(box, family, points);
     box.setText(head + QStringLiteral("\r\n") + testLines(lines));
     const QString text = box.Text();
+    // Where Qt's own field shows the caret, for a text its layout can take.
+    std::unique_ptr<QTextEdit> plain;
+    if (lines < 10000) {
+        plain = std::make_unique<QTextEdit>();
+        plain->resize(box.size());
+        plain->document()->setDefaultFont(box.document()->defaultFont());
+        plain->setPlainText(RichTextBox::fromCrLf(text));
+        plain->show();
+        QVERIFY(QTest::qWaitForWindowExposed(plain.get()));
+    }
     checkCaretShown(box, "start");
     // As find selects a match (and reading selects what it reads): caret and selection set in turn.
     for (const QString &target : targets) {
@@ -104,6 +117,14 @@ void TestCaretInView::placedCaretIsInView()
         box.setSelStart(p);
         box.setSelLength(int(target.size()));
         checkCaretShown(box, qPrintable(target));
+        if (plain) {
+            QTextCursor c = plain->textCursor();
+            c.setPosition(box.toDocPos(p));
+            plain->setTextCursor(c);
+            c.setPosition(box.toDocPos(p + int(target.size())), QTextCursor::KeepAnchor);
+            plain->setTextCursor(c);
+            QCOMPARE(box.caretRect(), plain->cursorRect());
+        }
     }
     QTest::keyClick(&box, Qt::Key_End, Qt::ControlModifier);
     checkCaretShown(box, "Ctrl+End");
