@@ -1,8 +1,9 @@
 #include "app/startup.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFont>
-#include <QLocalServer>
 #include <QLocalSocket>
 #include <QWidget>
 #include <QWindow>
@@ -12,6 +13,7 @@
 #include "app/globals.h"
 #include "platform/cmdialog.h"
 #include "platform/icons.h"
+#include "platform/instanceserver.h"
 #include "platform/runtimefolder.h"
 
 #include <sys/socket.h>
@@ -120,6 +122,35 @@ bool activateRunningInstance()
     return answered;
 }
 
+InstanceClaim claimInstanceSocket(InstanceServer &server, const QString &name, int patienceMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (int attempt = 0;; ++attempt) {
+        if (server.listen(name))
+            return InstanceClaim::Listening;
+        switch (probeInstanceSocket(name)) {
+        case SocketAtPath::None:
+            // Left by a program that ended without closing it, or not a socket: ours to replace.
+            // (Twice at most: another start may be replacing it at the same time.)
+            if (attempt >= 2)
+                return InstanceClaim::RunAlone;
+            ::unlink(QFile::encodeName(name).constData());
+            continue;
+        case SocketAtPath::Foreign:
+            return InstanceClaim::RunAlone; // nothing of ours there to ask, nor ours to remove
+        case SocketAtPath::Ours:
+            break;
+        }
+        // A program of this user listens there but did not answer yet (busy, or many connections
+        // ahead of ours): its socket is never taken over, or it could not be reached again.
+        if (activateRunningInstance())
+            return InstanceClaim::AnotherAnswered;
+        if (waited.hasExpired(patienceMs))
+            return InstanceClaim::AnotherBusy;
+    }
+}
+
 int runProgram(int argc, char *argv[])
 {
     QApplication app(argc, argv);
@@ -132,27 +163,22 @@ int runProgram(int argc, char *argv[])
     if (activateRunningInstance())
         return 0; // the running instance comes to the front; this one shows nothing
 
-    // A socket left by a crashed run would block listening: remove it first. Without a private folder
-    // the program runs without the single-instance check.
+    // Without a private folder the program runs without the single-instance check.
+    InstanceServer server(bringToFront);
     const QString serverName = instanceServerName();
-    QLocalServer server;
     if (!serverName.isEmpty()) {
-        QLocalServer::removeServer(serverName);
-        server.setSocketOptions(QLocalServer::UserAccessOption);
-        server.listen(serverName);
-    }
-    QObject::connect(&server, &QLocalServer::newConnection, &server, [&server] {
-        while (QLocalSocket *client = server.nextPendingConnection()) {
-            QObject::connect(client, &QLocalSocket::readyRead, client, [client] {
-                if (client->readAll().contains("activate")) {
-                    bringToFront();
-                    client->write("ok\n");
-                    client->flush();
-                }
-            });
-            QObject::connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
+        switch (claimInstanceSocket(server, serverName)) {
+        case InstanceClaim::Listening:
+        case InstanceClaim::RunAlone:
+            break;
+        case InstanceClaim::AnotherAnswered:
+            return 0;
+        case InstanceClaim::AnotherBusy:
+            // A second program would share the kept text and the settings with the first.
+            qWarning("vorkano: the running program does not answer; not starting a second one");
+            return 1;
         }
-    });
+    }
 
     auto *start = new frmStart;
     start->Form_Load();
