@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStyle>
+#include <QTextBoundaryFinder>
 
 namespace vk
 {
@@ -27,6 +28,41 @@ int widestBox(int screenWidth)
     return screenWidth <= 1024 ? screenWidth : qMin(screenWidth - 480, 1000);
 }
 } // namespace
+
+QString breakLongRuns(const QString &text, int room, const std::function<int(QStringView)> &width)
+{
+    constexpr QChar kZeroWidthSpace(0x200B);
+    const auto endsRun = [](QChar c) { return c.isSpace() || c == u'/'; };
+    QString out;
+    out.reserve(text.size());
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (endsRun(text.at(i))) {
+            out += text.at(i++);
+            continue;
+        }
+        qsizetype end = i;
+        while (end < text.size() && !endsRun(text.at(end)))
+            ++end;
+        const QStringView run = QStringView(text).sliced(i, end - i);
+        if (width(run) <= room) {
+            out += run;
+        } else {
+            // Between characters as the reader sees them: never inside a surrogate pair or before
+            // a combining mark.
+            QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, run);
+            qsizetype from = 0;
+            for (qsizetype to = graphemes.toNextBoundary(); to > 0; to = graphemes.toNextBoundary()) {
+                if (from > 0)
+                    out += kZeroWidthSpace;
+                out += run.sliced(from, to - from);
+                from = to;
+            }
+        }
+        i = end;
+    }
+    return out;
+}
 
 void keepLinesWhole(QMessageBox *box)
 {
@@ -55,7 +91,13 @@ void keepLinesWhole(QMessageBox *box)
         beside += icon->sizeHint().width();
     // A longer line wraps inside the box instead.
     const int room = qMin(screenWidth * 3 / 4, widestBox(screenWidth)) - beside - metrics.averageCharWidth();
-    label->setMinimumWidth(qMax(0, qMin(longest + metrics.averageCharWidth(), room)));
+    const int width = qMax(0, qMin(longest + metrics.averageCharWidth(), room));
+    label->setMinimumWidth(width);
+    // A name without blanks longer than the box would be cut off at its edge: it wraps anywhere.
+    if (longest > width)
+        label->setText(
+            breakLongRuns(box->text(), width - metrics.averageCharWidth(),
+                          [&metrics](QStringView run) { return metrics.horizontalAdvance(run.toString()); }));
 }
 
 void MsgBox(QWidget *parent, const QString &text, QMessageBox::Icon icon, const QString &title)

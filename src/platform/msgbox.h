@@ -3,6 +3,7 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <QStringView>
 #include <functional>
 
 namespace vk
@@ -25,6 +26,11 @@ bool MsgBoxYesNo(QWidget *parent, const QString &text, QMessageBox::Icon icon = 
 // Gives the box's text the width of its longest line, as far as the box may grow on its screen, so that
 // lines broken by the program are not broken again in their middle and no line is cut off.
 void keepLinesWhole(QMessageBox *box);
+
+// `text` with a break allowed between any two characters of a run wider than `room`, where a run is
+// what lies between blanks, line ends and "/" (the places a line may wrap anyway), so that a long name
+// wraps instead of being cut off. `width` measures a run.
+QString breakLongRuns(const QString &text, int room, const std::function<int(QStringView)> &width);
 
 // Test hook: every message box goes to `recorder` instead of the screen (nullptr restores the boxes).
 // A question goes there too and is answered Yes, unless an answer is set below.

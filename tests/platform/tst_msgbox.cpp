@@ -1,8 +1,10 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTextLayout>
 #include <QtTest>
 
 #include "platform/msgbox.h"
@@ -18,6 +20,8 @@ private slots:
     void longLineShownWhole_data();
     void longLineShownWhole();
     void questionAnswered();
+    void longRunsBreak_data();
+    void longRunsBreak();
 };
 
 void TestMsgBox::linesStayWhole_data()
@@ -56,6 +60,15 @@ void TestMsgBox::longLineShownWhole_data()
         "Die Datei /home/anna/Dokumente/Briefe/2026/Dezember/an die Hausverwaltung wegen der Heizung.txt "
         "konnte nicht gespeichert werden. Grund: Der Datenträger ist voll: Es ist nicht genug Platz frei.\r\n"
         "Eine schon vorhandene Datei dieses Namens bleibt unverändert.");
+    const QString name127 = QString(123, u'x') + QStringLiteral(".txt");
+    QTest::newRow("replace question, 127-character name")
+        << QStringLiteral("/home/anna/%1 ist bereits vorhanden.\nMöchten Sie die Datei ersetzen?")
+               .arg(name127);
+    QTest::newRow("cannot open, 229-character name") << QStringLiteral("Datei %1 kann nicht geöffnet werden!")
+                                                            .arg(QString(225, u'W') + QStringLiteral(".txt"));
+    QTest::newRow("long name with umlauts and an emoji")
+        << QStringLiteral("Datei %1 kann nicht geöffnet werden!")
+               .arg(QString(60, u'ä') + QStringLiteral("😀") + QString(80, u'M'));
 }
 
 // A line longer than the box may grow wraps inside it: nothing is cut off at the right edge.
@@ -74,6 +87,57 @@ void TestMsgBox::longLineShownWhole()
                                                         .arg(inBox.right())
                                                         .arg(box.width())));
     QVERIFY(label->height() >= label->heightForWidth(label->width()));
+    // No line of the text as laid out is wider than the label: a long name wraps instead of being cut.
+    const int room = label->contentsRect().width();
+    for (const QString &paragraph : label->text().split(QRegularExpression(QStringLiteral("\\r\\n|\\n")))) {
+        QTextLayout layout(paragraph, label->font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap); // as the label wraps
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(room);
+            QVERIFY2(line.naturalTextWidth() <= room,
+                     qPrintable(QStringLiteral("a line %1 wide in a label %2 wide: %3")
+                                    .arg(line.naturalTextWidth())
+                                    .arg(room)
+                                    .arg(paragraph.mid(line.textStart(), line.textLength()))));
+        }
+        layout.endLayout();
+    }
+    // The name is all there.
+    QCOMPARE(label->text().remove(QChar(0x200B)), text);
+}
+
+void TestMsgBox::longRunsBreak_data()
+{
+    // Each character is 1 wide; a run wider than 5 may break anywhere ("|" marks where).
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("broken");
+    QTest::newRow("short runs stay") << "ab cd/ef"
+                                     << "ab cd/ef";
+    QTest::newRow("as wide as the room") << "abcde fg"
+                                         << "abcde fg";
+    QTest::newRow("one long run") << "Datei abcdefg fehlt"
+                                  << "Datei a|b|c|d|e|f|g fehlt";
+    QTest::newRow("folders of a path apart") << "/home/abcdefgh/x.txt"
+                                             << "/home/a|b|c|d|e|f|g|h/x.txt";
+    QTest::newRow("line end ends a run") << "abc\ndefghi"
+                                         << "abc\nd|e|f|g|h|i";
+    QTest::newRow("surrogate pair kept whole")
+        << QStringLiteral("ab😀cdef") << QStringLiteral("a|b|😀|c|d|e|f");
+    QTest::newRow("combining mark kept with its letter")
+        << QStringLiteral("abcdea\u0308") << QStringLiteral("a|b|c|d|e|a\u0308");
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+void TestMsgBox::longRunsBreak()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, broken);
+    const QString got = breakLongRuns(text, 5, [](QStringView run) { return int(run.size()); });
+    QCOMPARE(QString(got).replace(QChar(0x200B), u'|'), broken);
 }
 
 void TestMsgBox::questionAnswered()
