@@ -113,6 +113,12 @@ void Dokumentausgabe::Datei_speichern()
         dialog.FileName = lastName;
         return;
     }
+    // The dialogs go on with the file really written: the next open proposes it, not the name typed.
+    const QString written = saveFileName(dialog.FileName, dialog.FilterIndex);
+    if (!written.isEmpty()) {
+        dialog.FileName = written;
+        dialog.FileTitle = QFileInfo(written).fileName();
+    }
     saveAs(dialog.FileName, dialog.FilterIndex);
 }
 

@@ -168,6 +168,17 @@ void TestDokumentausgabe::saveWithFilter()
     }
     QCOMPARE(readAll(dir.filePath("notiz.rtf")), saved == "notiz.rtf" ? data : QByteArray("alt"));
     QVERIFY(m_boxes.isEmpty());
+
+    // The next open and save dialogs propose the file written, not the name typed.
+    QString openProposed, saveProposed;
+    CommonDialog::setAnswerForTesting([&](CommonDialog::Kind kind, CommonDialog &d) {
+        (kind == CommonDialog::Kind::Open ? openProposed : saveProposed) = d.FileName;
+        return false;
+    });
+    m_window->Datei_speichern();
+    QCOMPARE(saveProposed, dir.filePath(saved));
+    m_window->Alle_Dateien_oeffnen();
+    QCOMPARE(openProposed, dir.filePath(saved));
 }
 
 void TestDokumentausgabe::saveCancelled()
