@@ -1,5 +1,6 @@
 #include "platform/cmdialog.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QDialog>
@@ -14,6 +15,7 @@
 #include <QLibraryInfo>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QTranslator>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -224,12 +226,31 @@ bool CommonDialog::runFileDialog(Kind kind, const WrittenAs &writtenAs, bool ask
             return chosen.isEmpty() || mayReplace(chosen.constFirst(), index, writtenAs, &dlg);
         };
     sizeForColumns(dlg);
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+    const int result = dlg.exec();
+    activateOwner();
+    if (result != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return false;
     FileName = dlg.selectedFiles().constFirst();
     if (!filters.isEmpty())
         FilterIndex = int(filters.indexOf(dlg.selectedNameFilter())) + 1;
     return true;
+}
+
+void CommonDialog::activateOwner() const
+{
+    // A dialog that closes right behind its own question ("Ja" before replacing a file) closes
+    // before the window manager has handed the activation back to it from the question: the window
+    // manager then activates the dialog after it is gone, and no window of the program is active.
+    // The owner asks for the activation itself, after the dialog is gone.
+    QWidget *owner = m_parent ? m_parent->window() : nullptr;
+    if (!owner || !owner->isVisible())
+        return;
+    owner->activateWindow();
+    // The window manager may still be busy with the dialog's windows: ask once more when it is done.
+    QTimer::singleShot(100, owner, [owner] {
+        if (!QApplication::activeWindow() && owner->isVisible())
+            owner->activateWindow();
+    });
 }
 
 bool CommonDialog::ShowFont()

@@ -105,6 +105,8 @@ private:
     // The question before `fileName` (as the caller writes it) replaces an existing file; true to go on.
     bool mayReplace(const QString &fileName, int filterIndex, const WrittenAs &writtenAs,
                     QWidget *parent) const;
+    // The owner's window is active again after a dialog closed, however it closed.
+    void activateOwner() const;
     bool runFontDialog();
     bool runColorDialog();
     bool finish(bool ok);

@@ -5,6 +5,7 @@
 #include <QFontDialog>
 #include <QLibraryInfo>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -72,6 +73,8 @@ private slots:
     void saveAsksAboutTheFileWritten();
     void realSaveDialogAsksAndStaysOpen();
     void realDialogShowsItsColumns();
+    void ownerActiveAfterTheDialog_data();
+    void ownerActiveAfterTheDialog();
 
 private:
     QTemporaryDir m_settings;
@@ -534,6 +537,62 @@ void TestCommonDialog::realDialogShowsItsColumns()
     QVERIFY(d.ShowOpen());
     QVERIFY(rows);
     QVERIFY2(narrow.isEmpty(), qPrintable(narrow.join("; ")));
+}
+
+void TestCommonDialog::ownerActiveAfterTheDialog_data()
+{
+    // How the save dialog ends: "replace" answers the real question before replacing a file.
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("Ja to the question") << "replace" << true;
+    QTest::newRow("Nein, then Cancel") << "keep" << false;
+    QTest::newRow("Cancel") << "cancel" << false;
+}
+
+void TestCommonDialog::ownerActiveAfterTheDialog()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, saved);
+    QTemporaryDir dir;
+    touch(dir.filePath("notiz.txt"));
+    QWidget owner;
+    auto *field = new QLineEdit(&owner);
+    owner.show();
+    owner.activateWindow();
+    field->setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(&owner));
+    CommonDialog d(&owner);
+    d.CancelError = true;
+    d.Flags = CommonDialog::cdlOFNOverwritePrompt;
+    d.DefaultExt = "txt";
+    d.Filter = "TXT-Datei (Text Format)|*.txt";
+    d.FilterIndex = 1;
+    d.FileName = dir.filePath("notiz.txt");
+    // The user in the real dialog and the real question: OK in the dialog, then the question's button;
+    // after "Nein" the dialog is still there and is cancelled.
+    bool asked = false, chosen = false;
+    auto *poll = new QTimer(this);
+    poll->setInterval(20);
+    connect(poll, &QTimer::timeout, poll, [&asked, &chosen, answer] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            asked = true;
+            box->button(answer == "replace" ? QMessageBox::Yes : QMessageBox::No)->click();
+        } else if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+            if (answer == "cancel" || asked) {
+                QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
+            } else if (!chosen) {
+                chosen = true;
+                QMetaObject::invokeMethod(dialog, &QDialog::accept, Qt::QueuedConnection);
+            }
+        }
+    });
+    poll->start();
+    QCOMPARE(d.ShowSave() && !d.cancelled(), saved);
+    delete poll;
+    QCOMPARE(asked, answer != "cancel");
+    QTRY_COMPARE(QApplication::activeWindow(), &owner);
+    QCOMPARE(QApplication::focusWidget(), field);
 }
 
 QTEST_MAIN(TestCommonDialog)
