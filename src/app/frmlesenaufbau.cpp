@@ -14,6 +14,7 @@
 #include "platform/filelists.h"
 #include "platform/icons.h"
 #include "platform/instantbutton.h"
+#include "platform/menustyle.h"
 #include "platform/richtextbox.h"
 #include "reading/selectionhold.h"
 #include "reading/sprachen.h"
@@ -297,6 +298,8 @@ void frmLesen::buildMenus()
     hilfe->addSeparator();
     addItem(hilfe, "mnuLaudatio", "&Laudatio");
     addItem(hilfe, "menuInfo(2)", "&Info", m_spec.infoShortcut);
+    for (QMenu *menu : {datei, bearbeiten, optionen, hilfe})
+        giveKeysRoom(menu);
 }
 
 void frmLesen::buildToolbar()

@@ -7,7 +7,9 @@
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
+#include <QStyle>
 #include <QToolBar>
 #include <QtTest>
 
@@ -52,6 +54,7 @@ private slots:
     void middleClickReadsTheSentenceAtTheCaret();
     void everyItemAndKeyHasItsCommand_data();
     void everyItemAndKeyHasItsCommand();
+    void keyNamesKeepClearOfTheEdge();
 
 private:
     frmLesen *makeWindow(const QString &text);
@@ -251,6 +254,50 @@ void TestMenus::everyItemAndKeyHasItsCommand()
         if (key != QLatin1String("|") && !m_window->toolbarButton(key)->property("vk_built").toBool())
             inert << key;
     QVERIFY2(inert.isEmpty(), qPrintable(inert.join(u", ")));
+}
+
+// Grabbed as shown, every menu of the main window ends its key names well before its right edge.
+void TestMenus::keyNamesKeepClearOfTheEdge()
+{
+    makeWindow(QString());
+    for (QAction *title : m_window->menuBar()->actions()) {
+        auto *menu = title->menu();
+        QVERIFY(menu);
+        menu->popup(QPoint(0, 0));
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        const QImage shot = menu->grab().toImage();
+        const int wanted = 3 * menu->fontMetrics().averageCharWidth(); // three characters at least
+        for (QAction *item : menu->actions()) {
+            if (item->shortcut().isEmpty() || !item->isVisible())
+                continue;
+            // The item's rows without the frame's top and bottom lines.
+            const QRect band = menu->actionGeometry(item).intersected(shot.rect().adjusted(0, 3, 0, -3));
+            const QColor back = shot.pixelColor(band.left() + 2, band.center().y());
+            const auto differs = [&back](const QColor &c) {
+                return qAbs(c.red() - back.red()) + qAbs(c.green() - back.green()) +
+                           qAbs(c.blue() - back.blue()) >
+                       60;
+            };
+            const auto inkAt = [&](int x) {
+                for (int y = band.top(); y <= band.bottom(); ++y)
+                    if (differs(shot.pixelColor(x, y)))
+                        return true;
+                return false;
+            };
+            int edge = shot.width() - 1; // the first column inside the menu's frame
+            while (edge > band.left() && differs(shot.pixelColor(edge, band.center().y())))
+                --edge;
+            int ink = edge; // the last column of the key name
+            while (ink > band.left() && !inkAt(ink))
+                --ink;
+            QVERIFY2(edge - ink >= wanted,
+                     qPrintable(QStringLiteral("%1: %2 pixels to the edge, %3 wanted")
+                                    .arg(item->shortcut().toString(QKeySequence::NativeText))
+                                    .arg(edge - ink)
+                                    .arg(wanted)));
+        }
+        menu->hide();
+    }
 }
 
 QTEST_MAIN(TestMenus)
