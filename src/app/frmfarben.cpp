@@ -426,6 +426,9 @@ void frmFarben::cmdStandard_Click()
     field->setSelFontName(QStringLiteral("Times New Roman"));
     field->setSelStart(0);
     close();
+    // The field has the focus in the main window, and that window must be the active one: the window
+    // manager would activate whichever window had it before this one, another program's perhaps.
+    w->activateWindow();
 }
 
 void frmFarben::cmdFertig_Click()

@@ -65,6 +65,7 @@ private slots:
     void mixedFontsKeepSampleFont();
     void standardColours_data();
     void standardColours();
+    void standardColoursActivateTheField();
     void okStoresSevenKeys();
     void fontsetUpdatesSample();
     void closesAMinuteAfterLosingActivation();
@@ -331,6 +332,25 @@ void TestFarben::standardColours()
     QCOMPARE(GetSetting(kOptions, "1"), QStringLiteral("leer"));
     QCOMPARE(GetSetting(kOptions, "7", "leer"), key7);
     QCOMPARE(GetSetting(kOptions, "8", "leer"), key8);
+}
+
+void TestFarben::standardColoursActivateTheField()
+{
+    // Another window was active last before the colours window; after "&Standardfarben" the main
+    // window is active with its field focused.
+    frmLesen *w = makeWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QPointer<frmFarben> f = frmFarben::zeigen();
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    f->cmdStandard->click();
+    QTRY_VERIFY(!f);
+    QTRY_COMPARE(QApplication::activeWindow(), w);
+    QCOMPARE(QApplication::focusWidget(), w->txtAnzeige);
 }
 
 void TestFarben::okStoresSevenKeys()
