@@ -7,7 +7,7 @@
 #include "platform/agent/balloonwindow.h"
 #include "platform/agent/characterart.h"
 #include "platform/agent/characterwindow.h"
-#include "platform/agent/windowplace.h"
+#include "platform/agent/placekeeper.h"
 #include "platform/speech/speechengine.h"
 
 #include <QAudioDevice>

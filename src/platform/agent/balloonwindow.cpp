@@ -1,5 +1,5 @@
 #include "balloonwindow.h"
-#include "windowplace.h"
+#include "placekeeper.h"
 #include "windowshape.h"
 
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 #include "characterwindow.h"
 
 #include "characterart.h"
-#include "windowplace.h"
+#include "placekeeper.h"
 #include "windowshape.h"
 
 #include <QApplication>

@@ -31,7 +31,7 @@ public:
     void refresh();
 
     // Where the character was put (top left, screen pixels). It is kept here, not read back from the
-    // window system (see windowplace.h); a move by the window manager is taken over.
+    // window system (see placekeeper.h); a move by the window manager is taken over.
     QPoint place() const;
     QRect placement() const { return QRect(place(), size()); }
     void setPlace(QPoint topLeft);

@@ -1,4 +1,4 @@
-#include "windowplace.h"
+#include "placekeeper.h"
 
 #include <QEvent>
 #include <QGuiApplication>
