@@ -2,7 +2,7 @@
 // The state of keys and mouse buttons at this moment, asked from the display server (not from the
 // events the program has seen so far).
 
-#include <stdexcept>
+#include "platform/invalidvalueerror.h"
 
 namespace vk
 {
@@ -11,14 +11,6 @@ namespace vk
 constexpr int VK_LBUTTON = 0x01;
 constexpr int VK_RBUTTON = 0x02;
 constexpr int VK_MBUTTON = 0x04;
-
-// Error 380: a value the routine does not accept.
-class InvalidValueError : public std::invalid_argument
-{
-public:
-    InvalidValueError() : std::invalid_argument("Unzulässiger Wert") {}
-    int number() const { return 380; }
-};
 
 // True while Ctrl and Alt are both down.
 bool CtrlAltPressed();

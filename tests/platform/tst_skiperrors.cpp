@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "platform/agent/agenterror.h"
+#include "platform/invalidvalueerror.h"
 #include "platform/keystate.h"
 #include "platform/skiperrors.h"
 
