@@ -216,7 +216,7 @@ private:
     void failLoad(int which, int number, const QString &description);
     void installCommands();
     void installDocuments();
-    // Find, tips, about, acknowledgements and colours windows (app/hilfsfenster.cpp).
+    // Find, tips, about, acknowledgements and colours windows (app/fensterbefehle.cpp).
     void installWindowCommands();
     void Suchfenster_zeigen();
     void Tipps_zeigen();
