@@ -15,8 +15,8 @@
 #include "platform/richtextbox.h"
 #include "platform/speech/speechengine.h"
 #include "reading/absatzlesen.h"
-#include "reading/countdown.h"
-#include "reading/voices.h"
+#include "reading/countdownlesen.h"
+#include "reading/optionen.h"
 
 #include "benchwindow.h"
 

@@ -18,8 +18,8 @@
 #include "platform/msgbox.h"
 #include "platform/richtextbox.h"
 #include "platform/settingsstore.h"
+#include "reading/optionen.h"
 #include "reading/sprachen.h"
-#include "reading/voices.h"
 
 namespace vk
 {

@@ -25,12 +25,12 @@
 #include "platform/skiperrors.h"
 #include "reading/absatzlesen.h"
 #include "reading/ansagen.h"
-#include "reading/countdown.h"
+#include "reading/countdownlesen.h"
 #include "reading/frmsofortlesen.h"
+#include "reading/optionen.h"
 #include "reading/satzlesen.h"
 #include "reading/sprachen.h"
 #include "reading/unsichtbar.h"
-#include "reading/voices.h"
 
 namespace vk
 {

@@ -16,7 +16,7 @@
 #include "platform/instantbutton.h"
 #include "platform/menustyle.h"
 #include "platform/richtextbox.h"
-#include "reading/selectionhold.h"
+#include "reading/programselection.h"
 #include "reading/sprachen.h"
 
 namespace vk

@@ -5,8 +5,8 @@
 
 #include "app/frmlesen.h"
 #include "platform/richtextbox.h"
-#include "reading/countdown.h"
-#include "reading/selectionhold.h"
+#include "reading/countdownlesen.h"
+#include "reading/programselection.h"
 #include "reading/text/paragraphs.h"
 #include "reading/text/textutil.h"
 

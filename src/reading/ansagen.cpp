@@ -7,9 +7,9 @@
 #include "app/globals.h"
 #include "platform/agent/agentcharacter.h"
 #include "platform/settingsstore.h"
+#include "reading/optionen.h"
 #include "reading/text/ansagetexte.h"
 #include "reading/text/speaking.h"
-#include "reading/voices.h"
 
 namespace vk
 {

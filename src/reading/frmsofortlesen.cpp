@@ -17,9 +17,9 @@
 #include "platform/ontop.h"
 #include "platform/richtextbox.h"
 #include "platform/skiperrors.h"
+#include "reading/optionen.h"
 #include "reading/text/ansagetexte.h"
 #include "reading/text/clipboardtext.h"
-#include "reading/voices.h"
 
 namespace vk
 {

@@ -17,7 +17,7 @@
 #include "app/frmlesen.h"
 #include "platform/agent/agentcharacter.h"
 #include "platform/agent/characterart.h"
-#include "reading/voices.h"
+#include "reading/optionen.h"
 
 namespace vk
 {

@@ -12,10 +12,10 @@
 #include "platform/richtextbox.h"
 #include "platform/skiperrors.h"
 #include "reading/absatzlesen.h"
+#include "reading/optionen.h"
+#include "reading/programselection.h"
 #include "reading/readingclock.h"
-#include "reading/selectionhold.h"
 #include "reading/text/sentences.h"
-#include "reading/voices.h"
 
 namespace vk
 {

@@ -11,8 +11,8 @@
 #include "app/frmlesen.h"
 #include "platform/agent/agentcharacter.h"
 #include "platform/changelabel.h"
+#include "reading/optionen.h"
 #include "reading/text/sprachtabelle.h"
-#include "reading/voices.h"
 
 namespace vk
 {

@@ -12,8 +12,8 @@
 #include "platform/agent/agentcontrol.h"
 #include "platform/richtextbox.h"
 #include "reading/absatzlesen.h"
+#include "reading/optionen.h"
 #include "reading/text/speaking.h"
-#include "reading/voices.h"
 
 namespace vk
 {

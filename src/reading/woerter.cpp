@@ -8,8 +8,8 @@
 #include "platform/richtextbox.h"
 #include "platform/skiperrors.h"
 #include "reading/ansagen.h"
+#include "reading/optionen.h"
 #include "reading/text/words.h"
-#include "reading/voices.h"
 
 namespace vk
 {

@@ -17,7 +17,7 @@
 #include "platform/installation.h"
 #include "platform/richtextbox.h"
 #include "platform/settingsstore.h"
-#include "reading/voices.h"
+#include "reading/optionen.h"
 
 #include "../reading/windowtest.h"
 

@@ -14,9 +14,9 @@
 #include "platform/richtextbox.h"
 #include "platform/settingsstore.h"
 #include "reading/absatzlesen.h"
+#include "reading/optionen.h"
 #include "reading/satzlesen.h"
 #include "reading/text/speaking.h"
-#include "reading/voices.h"
 
 #include "windowtest.h"
 

@@ -8,8 +8,8 @@
 #include "platform/richtextbox.h"
 #include "platform/settingsstore.h"
 #include "reading/ansagen.h"
+#include "reading/optionen.h"
 #include "reading/text/ansagetexte.h"
-#include "reading/voices.h"
 
 #include "windowtest.h"
 

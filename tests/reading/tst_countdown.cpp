@@ -20,10 +20,10 @@
 #include "platform/richtextbox.h"
 #include "platform/rtf/rtfwriter.h"
 #include "platform/settingsstore.h"
-#include "reading/countdown.h"
+#include "reading/countdownlesen.h"
+#include "reading/optionen.h"
 #include "reading/text/clipboardtext.h"
 #include "reading/text/speaking.h"
-#include "reading/voices.h"
 
 #include "windowtest.h"
 

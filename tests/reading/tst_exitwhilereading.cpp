@@ -10,7 +10,7 @@
 #include "platform/cmdialog.h"
 #include "platform/richtextbox.h"
 #include "reading/absatzlesen.h"
-#include "reading/countdown.h"
+#include "reading/countdownlesen.h"
 #include "reading/satzlesen.h"
 
 #include "windowtest.h"

@@ -14,8 +14,8 @@
 #include "platform/agent/agentcharacter.h"
 #include "platform/settingsstore.h"
 #include "platform/speech/speechengine.h"
+#include "reading/optionen.h"
 #include "reading/optionenfenster.h"
-#include "reading/voices.h"
 
 #include "windowtest.h"
 

@@ -7,7 +7,7 @@
 #include "app/frmlesen.h"
 #include "app/globals.h"
 #include "platform/settingsstore.h"
-#include "reading/voices.h"
+#include "reading/optionen.h"
 
 #include "windowtest.h"
 

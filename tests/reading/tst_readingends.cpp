@@ -12,7 +12,7 @@
 #include "platform/agent/balloonwindow.h"
 #include "platform/richtextbox.h"
 #include "reading/absatzlesen.h"
-#include "reading/countdown.h"
+#include "reading/countdownlesen.h"
 #include "reading/readingclock.h"
 #include "reading/satzlesen.h"
 

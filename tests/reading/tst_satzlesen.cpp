@@ -12,11 +12,11 @@
 #include "platform/richtextbox.h"
 #include "platform/settingsstore.h"
 #include "reading/absatzlesen.h"
+#include "reading/optionen.h"
 #include "reading/readingclock.h"
 #include "reading/satzlesen.h"
 #include "reading/text/sentences.h"
 #include "reading/text/speaking.h"
-#include "reading/voices.h"
 
 #include "windowtest.h"
 

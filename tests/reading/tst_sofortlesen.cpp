@@ -13,10 +13,10 @@
 #include "platform/clipboardchain.h"
 #include "platform/richtextbox.h"
 #include "platform/settingsstore.h"
-#include "reading/countdown.h"
+#include "reading/countdownlesen.h"
 #include "reading/frmsofortlesen.h"
+#include "reading/optionen.h"
 #include "reading/text/ansagetexte.h"
-#include "reading/voices.h"
 
 #include "windowtest.h"
 

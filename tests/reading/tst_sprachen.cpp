@@ -11,8 +11,8 @@
 #include "platform/agent/agentcharacter.h"
 #include "platform/installation.h"
 #include "platform/settingsstore.h"
+#include "reading/optionen.h"
 #include "reading/sprachen.h"
-#include "reading/voices.h"
 
 #include "windowtest.h"
 

@@ -13,8 +13,8 @@
 #include "platform/msgbox.h"
 #include "platform/richtextbox.h"
 #include "platform/settingsstore.h"
+#include "reading/optionen.h"
 #include "reading/text/speaking.h"
-#include "reading/voices.h"
 
 #include "windowtest.h"
 

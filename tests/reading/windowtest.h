@@ -16,7 +16,7 @@
 #include "platform/installation.h"
 #include "platform/msgbox.h"
 #include "platform/settingsstore.h"
-#include "reading/voices.h"
+#include "reading/optionen.h"
 
 namespace vk
 {

@@ -1,4 +1,4 @@
-#include "reading/countdown.h"
+#include "reading/countdownlesen.h"
 
 #include <QAction>
 #include <QApplication>
@@ -14,12 +14,12 @@
 #include "platform/richtextbox.h"
 #include "platform/rtf/rtfwriter.h"
 #include "platform/skiperrors.h"
-#include "reading/selectionhold.h"
+#include "reading/optionen.h"
+#include "reading/programselection.h"
 #include "reading/text/clipboardtext.h"
 #include "reading/text/paragraphs.h"
 #include "reading/text/textutil.h"
 #include "reading/text/words.h"
-#include "reading/voices.h"
 
 namespace vk
 {

@@ -1,4 +1,4 @@
-#include "reading/voices.h"
+#include "reading/optionen.h"
 
 #include <QDateTime>
 #include <QLabel>
