@@ -1,11 +1,12 @@
 // Large and oddly shaped texts in the Maxi window (its field font "Times New Roman" resolves to Nimbus
-// Roman where fonts-urw-base35 is installed): opening 50 MB and 100 MB of German text and one paragraph
+// Roman where fonts-urw-base35 is installed): opening 50 MB of German text and one paragraph
 // of 800 KB and 3200 KB without a break opportunity, each up to the first paint; Ctrl+End right after
 // the 50 MB text opened; and the longest stretch without event handling from the start of an import
 // until a second after it, for the 50 MB text and for one paragraph of 48 MB with blanks; a page down
 // inside the long paragraph; keys typed in the middle of the 48 MB paragraph and of an ordinary
 // paragraph of the 50 MB text; there too a blank typed after a word and a click on a word, each read
-// aloud by the echo, and Enter splitting the paragraph and the Backspace joining it again.
+// aloud by the echo, and Enter splitting the paragraph and the Backspace joining it again. (100 MB are
+// opened in a fresh process of their own, bench_textopen, so its memory can be measured.)
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -246,14 +247,6 @@ int main(int argc, char **argv)
     const double enter50 = splitAndJoin(&join50);
     QFile::remove(fifty);
 
-    const QString hundred = data.filePath("hundert.txt");
-    writeFile(hundred, germanWords(100 * 1000 * 1000));
-    qint64 gap100 = 0;
-    const double open100 = open(hundred, &gap100);
-    const qsizetype chars100 = field->Text().size();
-    field->setText(QString());
-    QFile::remove(hundred);
-
     std::printf("field_font: %s\n", qPrintable(fieldFont));
     std::printf("import_one_paragraph_800kb_ms: %.1f ms\n", median(one800));
     std::printf("import_one_paragraph_3200kb_ms: %.1f ms\n", median(one3200));
@@ -279,9 +272,6 @@ int main(int argc, char **argv)
     std::printf("import_text_50mb_chars: %lld chars\n", (long long)chars50);
     std::printf("large_text_end_key_ms: %.1f ms\n", median(endKey));
     std::printf("import_longest_event_gap_ms: %lld ms\n", (long long)gap50);
-    std::printf("import_text_100mb_ms: %.1f ms\n", open100);
-    std::printf("import_text_100mb_chars: %lld chars\n", (long long)chars100);
-    std::printf("import_text_100mb_longest_event_gap_ms: %lld ms\n", (long long)gap100);
     if (!boxes.isEmpty())
         std::printf("messages: %s\n", qPrintable(boxes.join(QStringLiteral(" | "))));
     w->ALLES_STOP();

@@ -32,31 +32,28 @@ namespace vk
 namespace
 {
 
-constexpr qsizetype kPiece = qsizetype(1) << 18;      // bytes or UTF-16 units per piece
-constexpr qsizetype kFirstPiece = qsizetype(1) << 16; // smaller, so the document is begun at once
-constexpr qsizetype kLineSearch = qsizetype(1) << 16; // how far past the mark a line end is looked for
-
 struct Span {
     qsizetype begin, end;
 };
 
-// Pieces of about kPiece units, each ending after a line end near its mark (`findLf(from, to)`: the first
-// LF in [from, to), or -1). A text without line ends there is cut where `mayCut(i)` allows: at the start
-// of a character, not between CR and LF.
-template <typename FindLf, typename MayCut>
-std::vector<Span> cutIntoPieces(qsizetype n, FindLf findLf, MayCut mayCut)
+// Pieces of about `sizes.piece` units, each ending after a line end near its mark (`findLf(from, to)`: the
+// first LF in [from, to), or -1). A text without a line end there is cut at the mark, moved by
+// `cutNear(mark, from)` to a place after `from` where the text's encoding allows a cut. That looks at a
+// few units only, so cutting stays linear whatever the text holds.
+template <typename FindLf, typename CutNear>
+std::vector<Span> cutIntoPieces(qsizetype n, const PieceSizes &sizes, FindLf findLf, CutNear cutNear)
 {
     std::vector<Span> spans;
+    const qsizetype first = std::max<qsizetype>(sizes.first, 1), piece = std::max<qsizetype>(sizes.piece, 1);
     qsizetype from = 0;
     while (from < n) {
-        qsizetype end = from + (from == 0 ? kFirstPiece : kPiece);
+        qsizetype end = from + (from == 0 ? first : piece);
         if (end >= n) {
             end = n;
-        } else if (const qsizetype lf = findLf(end, std::min(n, end + kLineSearch)); lf >= 0) {
+        } else if (const qsizetype lf = findLf(end, std::min(n, end + sizes.lineSearch)); lf >= 0) {
             end = lf + 1;
         } else {
-            while (end > from + 1 && !mayCut(end))
-                --end;
+            end = cutNear(end, from);
         }
         spans.push_back({from, end});
         from = end;
@@ -64,8 +61,44 @@ std::vector<Span> cutIntoPieces(qsizetype n, FindLf findLf, MayCut mayCut)
     return spans;
 }
 
-// A decoded piece: its place in the buffer shared by all pieces.
+// `cut` (inside the text), or just after it when it would part CR from LF: a CR LF split between two
+// pieces would end two paragraphs.
+template <typename Text> qsizetype keepCrLf(const Text &t, qsizetype cut)
+{
+    return t[cut - 1] == u'\r' && t[cut] == u'\n' ? cut + 1 : cut;
+}
+
+// A cut at `i` (from < i < n) in UTF-8: at the start of a character, looked for up to three bytes back
+// and then forward. Four continuation bytes in a row are no UTF-8 at all (the file is then read in the
+// Windows code page and cut again), so any cut does there.
+qsizetype utf8Cut(QByteArrayView t, qsizetype i, qsizetype from)
+{
+    const auto starts = [t](qsizetype k) { return (uchar(t[k]) & 0xC0) != 0x80; };
+    for (qsizetype k = i; k > from && k > i - 4; --k) {
+        if (starts(k))
+            return keepCrLf(t, k);
+    }
+    for (qsizetype k = i + 1; k < i + 4; ++k) {
+        if (k >= t.size())
+            return t.size();
+        if (starts(k))
+            return keepCrLf(t, k);
+    }
+    return keepCrLf(t, i);
+}
+
+// A cut at `i` in UTF-16: not between the two halves of a character beyond the BMP (a lone half is cut
+// like any unit).
+qsizetype utf16Cut(QStringView t, qsizetype i)
+{
+    if (t[i - 1].isHighSurrogate() && t[i].isLowSurrogate())
+        ++i;
+    return i < t.size() ? keepCrLf(t, i) : i;
+}
+
+// A decoded piece, in one of the buffers that are used again.
 struct Piece {
+    int buffer = -1;
     char16_t *data = nullptr;
     qsizetype size = 0;          // without its paragraph ends
     std::vector<qsizetype> ends; // where its paragraphs end, in `data`
@@ -191,122 +224,204 @@ template <typename T> void releaseAside(T &&big)
 }
 
 // Decodes piece `index` to `out` (room for as many UTF-16 units as the piece has source units) and
-// returns the end of what it wrote, or nullptr when the piece is not in the expected encoding.
+// returns the end of what it wrote.
 using DecodePiece = std::function<char16_t *(int index, char16_t *out)>;
+// Gives back the source's units [from, to): every piece in them is decoded.
+using ReleaseSource = std::function<void(qsizetype from, qsizetype to)>;
 
-// Decodes the pieces on worker threads and inserts them into `doc` in order on this one; the workers
-// then assemble the field's text. `*ok` is false when a piece could not be decoded (the document then
-// holds a part of the text).
-QString fillPieces(QTextDocument *doc, const QTextCharFormat &format, const std::vector<Span> &spans,
-                   const DecodePiece &decode, bool *ok)
+// Decodes the pieces on worker threads and inserts them into `doc` in order on this one; the workers copy
+// each piece into the field's text as soon as the pieces before it are decoded, since only then is its
+// place there known. A piece's buffer is used again once the piece is in the document and in the text, so
+// the workers decode only a little ahead of the insertion.
+class PieceFill
 {
-    *ok = true;
-    const int count = int(spans.size());
-    if (count == 0)
-        return {};
-
-    // One buffer for all pieces, each at its source offset (no piece decodes to more units than it has
-    // source units). A buffer per piece would have the threads wait on each other in the kernel for
-    // every allocation and release.
-    std::unique_ptr<char16_t[]> buffer(new char16_t[size_t(spans.back().end)]);
-    std::vector<Piece> pieces(count);
-    std::vector<qsizetype> offsets(count + 1, 0);
-    std::vector<char> ready(count, 0);
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::atomic<int> nextDecode{0}, nextCopy{0};
-    std::atomic<bool> failed{false};
-    int decoded = 0;
-    QString text;
-    char16_t *textData = nullptr;
-
-    const auto decodeOne = [&](int i) {
-        Piece piece;
-        piece.data = buffer.get() + spans[i].begin;
-        char16_t *end = failed ? nullptr : decode(i, piece.data);
-        if (end) {
-            piece.size = end - piece.data;
-            toParagraphs(piece);
+public:
+    PieceFill(const std::vector<Span> &spans, const DecodePiece &decode, const ReleaseSource &release)
+        : m_spans(spans), m_decode(decode), m_release(release), m_count(int(spans.size())), m_pieces(m_count),
+          m_offsets(m_count + 1, 0), m_decoded(m_count, 0), m_inserted(m_count, 0), m_copied(m_count, 0)
+    {
+        qsizetype longest = 0;
+        for (const Span &s : spans)
+            longest = std::max(longest, s.end - s.begin);
+        m_workers = std::clamp(QThread::idealThreadCount() - 1, 1, std::min(4, m_count));
+        // Enough for each worker to decode one while others wait to be inserted.
+        const int buffers = std::min(m_count, 3 * m_workers + 2);
+        m_buffers.reserve(buffers);
+        for (int b = 0; b < buffers; ++b) {
+            m_buffers.emplace_back(new char16_t[size_t(longest)]);
+            m_free.push_back(buffers - 1 - b);
         }
-        std::lock_guard lock(mutex);
-        pieces[i] = piece;
-        ready[i] = 1;
-        if (!end)
-            failed = true;
-        if (++decoded == count && !failed) {
-            // All sizes are known: the field's text gets its final size once.
-            for (int j = 0; j < count; ++j)
-                offsets[j + 1] = offsets[j] + pieces[j].size + 2 * qsizetype(pieces[j].ends.size());
-            text = QString(offsets[count], Qt::Uninitialized);
-            textData = reinterpret_cast<char16_t *>(text.data());
-        }
-        changed.notify_all();
-    };
-    const auto copyAll = [&] {
-        {
-            std::unique_lock lock(mutex);
-            changed.wait(lock, [&] { return decoded == count; });
-        }
-        if (failed)
-            return;
-        for (int i; (i = nextCopy++) < count;)
-            copyAsFieldText(pieces[i], textData + offsets[i]);
-    };
+        // A paragraph end becomes two units in the field's text, every other unit at most one: twice the
+        // source is room enough. Pages never written take no memory, and the rest is cut off at the end.
+        m_text = QString(2 * spans.back().end, Qt::Uninitialized);
+        m_textData = reinterpret_cast<char16_t *>(m_text.data());
+    }
 
-    // The first piece is small and decoded here, so the document is begun while the workers start.
-    nextDecode = 1;
-    const int workers = std::clamp(QThread::idealThreadCount() - 1, 1, std::min(4, count));
-    std::vector<std::thread> threads;
-    if (count > 1) {
-        for (int t = 0; t < workers; ++t) {
-            threads.emplace_back([&] {
+    QString run(QTextDocument *doc, const QTextCharFormat &format)
+    {
+        std::vector<std::thread> threads;
+        for (int t = 0; t < m_workers; ++t) {
+            threads.emplace_back([this] {
                 pthread_setname_np(pthread_self(), "vk-decode");
-                for (int i; (i = nextDecode++) < count;)
-                    decodeOne(i);
-                copyAll();
+                work();
             });
         }
+        insertAll(doc, format);
+        for (std::thread &t : threads)
+            t.join();
+        m_text.resize(m_offsets[m_count]);
+        m_text.squeeze();
+        return std::move(m_text);
     }
-    decodeOne(0);
 
-    QTextDocumentPrivate *d = QTextDocumentPrivate::get(doc);
-    QTextFormatCollection *formats = d->formatCollection();
-    const int charFormat = formats->indexForFormat(format);
-    const int blockFormat = formats->indexForFormat(QTextCursor(doc).blockFormat());
-    std::optional<Prefault> prefault;
-    if (spans.back().end > kPiece * 4)
-        prefault.emplace(d, spans.back().end);
-    d->beginEditBlock();
-    int pos = 0;
-    for (int i = 0; i < count; ++i) {
-        {
-            std::unique_lock lock(mutex);
-            changed.wait(lock, [&] { return ready[i] || failed; });
+private:
+    void work()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_changed.wait(lock, [this] {
+                return m_nextCopy < m_known || (m_nextDecode < m_count && !m_free.empty()) ||
+                       (m_nextCopy == m_count && m_nextDecode == m_count);
+            });
+            if (m_nextCopy < m_known) {
+                // Copies first: they free buffers.
+                const int i = m_nextCopy++;
+                lock.unlock();
+                copyAsFieldText(m_pieces[i], m_textData + m_offsets[i]);
+                lock.lock();
+                m_copied[i] = 1;
+                reuse(i);
+            } else if (m_nextDecode < m_count && !m_free.empty()) {
+                const int i = m_nextDecode++;
+                Piece piece;
+                piece.buffer = m_free.back();
+                m_free.pop_back();
+                piece.data = m_buffers[size_t(piece.buffer)].get();
+                lock.unlock();
+                piece.size = m_decode(i, piece.data) - piece.data;
+                toParagraphs(piece);
+                lock.lock();
+                m_pieces[i] = std::move(piece);
+                m_decoded[i] = 1;
+                // The field's text has the pieces in order: a piece's place is known once all before it
+                // are decoded.
+                const int known = m_known;
+                while (m_known < m_count && m_decoded[m_known]) {
+                    const Piece &p = m_pieces[m_known];
+                    m_offsets[m_known + 1] = m_offsets[m_known] + p.size + 2 * qsizetype(p.ends.size());
+                    ++m_known;
+                }
+                m_changed.notify_all();
+                if (m_known > known && m_release) {
+                    const qsizetype from = m_spans[known].begin, to = m_spans[m_known - 1].end;
+                    lock.unlock();
+                    m_release(from, to);
+                    lock.lock();
+                }
+            } else {
+                return;
+            }
         }
-        if (failed)
-            break;
-        // The piece's text goes in at once; its paragraph ends are put between its characters then.
-        const Piece &piece = pieces[i];
-        if (piece.size > 0)
-            d->insert(pos, QString::fromRawData(reinterpret_cast<const QChar *>(piece.data), piece.size),
-                      charFormat);
-        for (size_t j = 0; j < piece.ends.size(); ++j)
-            d->insertBlock(pos + int(piece.ends[j] + qsizetype(j)), blockFormat, charFormat);
-        pos += int(piece.size + qsizetype(piece.ends.size()));
-        if (prefault)
-            prefault->check();
     }
-    d->endEditBlock();
-    if (threads.empty())
-        copyAll();
+
+    // Called with the lock held: a piece in the document and in the text gives its buffer back.
+    void reuse(int i)
+    {
+        if (!m_inserted[i] || !m_copied[i])
+            return;
+        m_free.push_back(m_pieces[i].buffer);
+        m_pieces[i] = Piece();
+        m_changed.notify_all();
+    }
+
+    void insertAll(QTextDocument *doc, const QTextCharFormat &format)
+    {
+        QTextDocumentPrivate *d = QTextDocumentPrivate::get(doc);
+        QTextFormatCollection *formats = d->formatCollection();
+        const int charFormat = formats->indexForFormat(format);
+        const int blockFormat = formats->indexForFormat(QTextCursor(doc).blockFormat());
+        std::optional<Prefault> prefault;
+        if (m_spans.back().end > PieceSizes().piece * 4)
+            prefault.emplace(d, m_spans.back().end);
+        d->beginEditBlock();
+        int pos = 0;
+        for (int i = 0; i < m_count; ++i) {
+            {
+                std::unique_lock lock(m_mutex);
+                m_changed.wait(lock, [&] { return m_decoded[i] != 0; });
+            }
+            // Left alone until it is in the document and in the text; the copy only reads it meanwhile.
+            const Piece &piece = m_pieces[size_t(i)];
+            // The piece's text goes in at once; its paragraph ends are put between its characters then.
+            if (piece.size > 0)
+                d->insert(pos, QString::fromRawData(reinterpret_cast<const QChar *>(piece.data), piece.size),
+                          charFormat);
+            for (size_t j = 0; j < piece.ends.size(); ++j)
+                d->insertBlock(pos + int(piece.ends[j] + qsizetype(j)), blockFormat, charFormat);
+            pos += int(piece.size + qsizetype(piece.ends.size()));
+            {
+                std::lock_guard lock(m_mutex);
+                m_inserted[i] = 1;
+                reuse(i);
+            }
+            if (prefault)
+                prefault->check();
+        }
+        d->endEditBlock();
+    }
+
+    const std::vector<Span> &m_spans;
+    const DecodePiece &m_decode;
+    const ReleaseSource &m_release;
+    const int m_count;
+    int m_workers = 1;
+    std::vector<std::unique_ptr<char16_t[]>> m_buffers;
+    std::vector<Piece> m_pieces;
+    std::vector<qsizetype> m_offsets; // of each piece in the field's text, known for the first m_known
+    std::vector<char> m_decoded, m_inserted, m_copied;
+    std::vector<int> m_free; // buffers not in use
+    int m_nextDecode = 0, m_nextCopy = 0, m_known = 0;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    QString m_text;
+    char16_t *m_textData = nullptr;
+};
+
+QString fillPieces(QTextDocument *doc, const QTextCharFormat &format, const std::vector<Span> &spans,
+                   const DecodePiece &decode, const ReleaseSource &release = {})
+{
+    if (spans.empty())
+        return {};
+    return PieceFill(spans, decode, release).run(doc, format);
+}
+
+// Whether `test(i, scratch)` holds for every piece, asked on several threads, each with a scratch buffer
+// of a piece's size; stops at the first that fails.
+bool everyPiece(const std::vector<Span> &spans, const std::function<bool(int, char16_t *)> &test)
+{
+    const int count = int(spans.size());
+    if (count == 0)
+        return true;
+    qsizetype longest = 0;
+    for (const Span &s : spans)
+        longest = std::max(longest, s.end - s.begin);
+    std::atomic<int> next{0};
+    std::atomic<bool> holds{true};
+    const auto work = [&] {
+        std::unique_ptr<char16_t[]> scratch(new char16_t[size_t(longest)]);
+        for (int i; holds && (i = next++) < count;) {
+            if (!test(i, scratch.get()))
+                holds = false;
+        }
+    };
+    std::vector<std::thread> threads;
+    const int helpers = std::clamp(QThread::idealThreadCount() - 1, 0, std::min(4, count - 1));
+    for (int t = 0; t < helpers; ++t)
+        threads.emplace_back(work);
+    work();
     for (std::thread &t : threads)
         t.join();
-    releaseAside(std::move(buffer));
-    if (failed) {
-        *ok = false;
-        return {};
-    }
-    return text;
+    return holds;
 }
 
 } // namespace
@@ -334,68 +449,89 @@ char16_t *toFieldText(const char16_t *in, qsizetype n, char16_t *out)
     return out;
 }
 
-QString fillDocument(QTextDocument *doc, const QString &text, const QTextCharFormat &format)
+QString fillDocument(QTextDocument *doc, const QString &text, const QTextCharFormat &format,
+                     const PieceSizes &sizes)
 {
     const QStringView view(text);
     const std::vector<Span> spans = cutIntoPieces(
-        view.size(), [view](qsizetype from, qsizetype to) { return view.first(to).indexOf(u'\n', from); },
-        [view](qsizetype i) {
-            return !view[i].isLowSurrogate() && !(view[i - 1] == u'\r' && view[i] == u'\n');
-        });
-    bool ok = true;
-    return fillPieces(
-        doc, format, spans,
-        [&](int i, char16_t *out) {
-            const qsizetype n = spans[i].end - spans[i].begin;
-            std::memcpy(out, text.constData() + spans[i].begin, size_t(n) * sizeof(char16_t));
-            return out + n;
-        },
-        &ok);
+        view.size(), sizes,
+        [view](qsizetype from, qsizetype to) { return view.first(to).indexOf(u'\n', from); },
+        [view](qsizetype i, qsizetype) { return utf16Cut(view, i); });
+    return fillPieces(doc, format, spans, [&](int i, char16_t *out) {
+        const qsizetype n = spans[i].end - spans[i].begin;
+        std::memcpy(out, text.constData() + spans[i].begin, size_t(n) * sizeof(char16_t));
+        return out + n;
+    });
 }
 
-QString fillDocumentFromFile(QTextDocument *doc, QByteArray bytes, const QTextCharFormat &format)
+QString fillDocumentFromFile(QTextDocument *doc, QByteArray bytes, const QTextCharFormat &format,
+                             const PieceSizes &sizes)
 {
     struct Release {
         QByteArray &bytes;
         ~Release() { releaseAside(std::move(bytes)); }
     } release{bytes};
-    // UTF-16 files are rare and decoded whole.
-    if (isUtf16Text(bytes))
-        return fillDocument(doc, decodeTextFile(bytes), format);
-    QByteArrayView data(bytes);
+    // UTF-16 files are rare and decoded whole; their bytes go before the document is filled.
+    if (isUtf16Text(bytes)) {
+        const QString text = decodeTextFile(bytes);
+        releaseAside(std::move(bytes));
+        return fillDocument(doc, text, format, sizes);
+    }
+    QByteArrayView data(bytes.constData(), bytes.size());
     if (data.startsWith("\xEF\xBB\xBF"))
         data = data.sliced(3);
-    const std::vector<Span> spans = cutIntoPieces(
-        data.size(),
-        [data](qsizetype from, qsizetype to) {
-            const void *lf = std::memchr(data.data() + from, '\n', size_t(to - from));
-            return lf ? static_cast<const char *>(lf) - data.data() : qsizetype(-1);
-        },
-        [data](qsizetype i) {
-            // Not inside a UTF-8 sequence (any cut suits Windows-1252).
-            return (uchar(data[i]) & 0xC0) != 0x80 && !(data[i - 1] == '\r' && data[i] == '\n');
-        });
+    const auto findLf = [data](qsizetype from, qsizetype to) {
+        const void *lf = std::memchr(data.data() + from, '\n', size_t(to - from));
+        return lf ? static_cast<const char *>(lf) - data.data() : qsizetype(-1);
+    };
+    std::vector<Span> spans = cutIntoPieces(
+        data.size(), sizes, findLf, [data](qsizetype i, qsizetype from) { return utf8Cut(data, i, from); });
     const auto piece = [&](int i) { return data.sliced(spans[i].begin, spans[i].end - spans[i].begin); };
+    const auto decodeUtf8 = [&](int i, char16_t *out, bool *error) {
+        // A mark at the start of a later piece is a character of the text, not a mark.
+        QStringDecoder utf8(QStringConverter::Utf8, i == 0 ? QStringConverter::Flag::Stateless
+                                                           : QStringConverter::Flag::Stateless |
+                                                                 QStringConverter::Flag::ConvertInitialBom);
+        QChar *end = utf8.appendToBuffer(reinterpret_cast<QChar *>(out), piece(i));
+        *error = utf8.hasError();
+        return reinterpret_cast<char16_t *>(end);
+    };
 
-    bool ok = true;
-    QString text = fillPieces(
-        doc, format, spans,
-        [&](int i, char16_t *out) -> char16_t * {
-            // A mark at the start of a later piece is a character of the text, not a mark.
-            QStringDecoder utf8(QStringConverter::Utf8, i == 0
-                                                            ? QStringConverter::Flag::Stateless
-                                                            : QStringConverter::Flag::Stateless |
-                                                                  QStringConverter::Flag::ConvertInitialBom);
-            QChar *end = utf8.appendToBuffer(reinterpret_cast<QChar *>(out), piece(i));
-            return utf8.hasError() ? nullptr : reinterpret_cast<char16_t *>(end);
-        },
-        &ok);
-    if (ok)
-        return text;
-    // Not UTF-8: an old file in the Windows code page.
-    doc->clear();
+    // The pieces start where characters start: the text is UTF-8 when each piece is. That is known before
+    // the document is begun, so the bytes of the pieces put in can be given back at once.
+    const bool utf8 = everyPiece(spans, [&](int i, char16_t *scratch) {
+        bool error = false;
+        decodeUtf8(i, scratch, &error);
+        return !error;
+    });
+    ReleaseSource giveBack;
+    if (bytes.isDetached()) {
+        giveBack = [start = bytes.constData(), base = data.data()](qsizetype from, qsizetype to) {
+            const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+            // Whole pages of the decoded bytes only: the pages at the ends hold other data or bytes still
+            // to be decoded.
+            const uintptr_t lo =
+                std::max((uintptr_t(base + from)) & ~(page - 1), (uintptr_t(start) + page - 1) & ~(page - 1));
+            const uintptr_t hi = uintptr_t(base + to) & ~(page - 1);
+            if (hi > lo)
+                madvise(reinterpret_cast<void *>(lo), size_t(hi - lo), MADV_DONTNEED);
+        };
+    }
+    if (utf8) {
+        return fillPieces(
+            doc, format, spans,
+            [&](int i, char16_t *out) {
+                bool error = false;
+                return decodeUtf8(i, out, &error);
+            },
+            giveBack);
+    }
+    // Not UTF-8: an old file in the Windows code page, cut where that allows.
+    spans = cutIntoPieces(data.size(), sizes, findLf,
+                          [data](qsizetype i, qsizetype) { return keepCrLf(data, i); });
     return fillPieces(
-        doc, format, spans, [&](int i, char16_t *out) { return decodeCodePage(piece(i), 1252, out); }, &ok);
+        doc, format, spans, [&](int i, char16_t *out) { return decodeCodePage(piece(i), 1252, out); },
+        giveBack);
 }
 
 } // namespace vk

@@ -5,6 +5,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <random>
+
 #include "platform/documentfill.h"
 #include "platform/fileread.h"
 #include "platform/rtf/documentfile.h"
@@ -22,6 +24,8 @@ private slots:
     void textIsFilledAsOneInsert();
     void fileBytesAreDecodedAsAWhole_data();
     void fileBytesAreDecodedAsAWhole();
+    void randomFilesInTinyPiecesAreDecodedAsAWhole_data();
+    void randomFilesInTinyPiecesAreDecodedAsAWhole();
     void fileIsReadWhole_data();
     void fileIsReadWhole();
 };
@@ -143,6 +147,10 @@ void TestDocumentFill::textIsFilledAsOneInsert_data()
     // A mark after the line end that closes the first piece starts the second.
     QString mark = QString(70000, u'x') + QStringLiteral("\n\uFEFFnach der Marke\n") + mixedLines(400000);
     QTest::newRow("mark starts a piece") << mark;
+    // Halves of characters beyond the BMP without their other half: a cut may fall anywhere among them.
+    QTest::newRow("lone low surrogates")
+        << QStringLiteral("Anfang\r\n") + QString(300000, QChar(0xDC00)) + QStringLiteral("\r\nEnde");
+    QTest::newRow("lone high surrogates") << QString(300000, QChar(0xD800)) + u'x';
 }
 
 void TestDocumentFill::textIsFilledAsOneInsert()
@@ -175,13 +183,101 @@ void TestDocumentFill::fileBytesAreDecodedAsAWhole_data()
     QTest::newRow("UTF-16 with mark") << le;
     QTest::newRow("UTF-16 without mark") << le.mid(2);
     QTest::newRow("empty") << QByteArray();
+    // Old files with long runs of bytes that continue a UTF-8 character: no place to start one anywhere.
+    QTest::newRow("Windows-1252 quotes after CR LF")
+        << QByteArray("\r\n") + QByteArray(140000, '\x91') + QByteArray("\r\nEnde");
+    QTest::newRow("Windows-1252 euro signs") << QByteArray("Preise: ") + QByteArray(600000, '\x80');
+    QByteArray high;
+    for (int i = 0; i < 500000; ++i)
+        high += char(0x80 + (i * 37) % 64);
+    QTest::newRow("Windows-1252 bytes 0x80-0xBF") << high + QByteArray("\r\n") + high;
+    QByteArray lowSurrogates("\xFF\xFE");
+    for (int i = 0; i < 200000; ++i)
+        lowSurrogates += i % 1000 == 999 ? QByteArray("\r\0\n\0", 4) : QByteArray("\x00\xDC", 2);
+    QTest::newRow("UTF-16 lone low surrogates") << lowSurrogates;
 }
 
 void TestDocumentFill::fileBytesAreDecodedAsAWhole()
 {
     QFETCH(QByteArray, bytes);
+    const QByteArray before(bytes.constData(), bytes.size());
     checkFilled([&bytes](QTextDocument *doc) { return fillDocumentFromFile(doc, bytes, fieldFormat()); },
                 decodeTextFile(bytes));
+    // The bytes are given back while the document fills only when nobody else holds them.
+    QVERIFY(bytes == before);
+}
+
+void TestDocumentFill::randomFilesInTinyPiecesAreDecodedAsAWhole_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("UTF-8") << 0;
+    QTest::newRow("Windows-1252") << 1;
+    QTest::newRow("UTF-16") << 2;
+}
+
+// Pieces of a few units put a cut on every kind of place: inside a character, between CR and LF, among
+// bytes no UTF-8 character starts with, after a mark. Whatever the bytes, the field's text is the whole
+// file decoded in one go.
+void TestDocumentFill::randomFilesInTinyPiecesAreDecodedAsAWhole()
+{
+    QFETCH(int, kind);
+    // UTF-8 parts (valid on their own); bytes of old files; UTF-16 units, alone or in pairs.
+    const QList<QByteArray> utf8 = {"\r",
+                                    "\n",
+                                    "\r\n",
+                                    "a",
+                                    " ",
+                                    "\xC3\xA4",
+                                    "\xE2\x82\xAC",
+                                    "\xF0\x9F\x98\x80",
+                                    "\xEF\xBB\xBF",
+                                    "\xE2\x80\xA8",
+                                    "\xE2\x80\xA9",
+                                    "\xC2\xA0",
+                                    "\xEF\xB7\x90"};
+    const QList<QByteArray> old = {"\r", "\n", "\r\n", "a", "\x91", "\x80", "\xBF", "\xA0", "\xE4", "\xC3"};
+    const QList<QString> units = {QStringLiteral("\r"),
+                                  QStringLiteral("\n"),
+                                  QStringLiteral("\r\n"),
+                                  QStringLiteral("a"),
+                                  QString(QChar(0xDC00)),
+                                  QString(QChar(0xD83D)),
+                                  QString::fromUcs4(U"\U0001F600"),
+                                  QStringLiteral("\u2029"),
+                                  QStringLiteral("\u2028\u00A0"),
+                                  QStringLiteral("\uFEFF")};
+    std::mt19937 rng(2026 + kind);
+    const auto pick = [&rng](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+    for (int round = 0; round < 300; ++round) {
+        const int parts = pick(60);
+        QByteArray bytes;
+        if (kind == 2) {
+            QString text;
+            for (int p = 0; p < parts; ++p)
+                text += units[pick(int(units.size()))];
+            bytes = QByteArray("\xFF\xFE") +
+                    QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+        } else {
+            const QList<QByteArray> &from = kind == 0 ? utf8 : old;
+            for (int p = 0; p < parts; ++p)
+                bytes += from[pick(int(from.size()))];
+        }
+        PieceSizes sizes;
+        sizes.first = 1 + pick(6);
+        sizes.piece = 1 + pick(6);
+        sizes.lineSearch = pick(5);
+        const QString expected = decodeTextFile(bytes);
+        QTextDocument doc;
+        doc.setUndoRedoEnabled(false);
+        const QString text = fillDocumentFromFile(&doc, bytes, fieldFormat(), sizes);
+        const QString lf = lfForm(expected);
+        QString raw = lf;
+        raw.replace(u'\n', QChar(0x2029));
+        const QByteArray shown = bytes.toHex(' ');
+        QVERIFY2(text == crLfForm(lf), shown.constData());
+        QVERIFY2(doc.toRawText() == raw, shown.constData());
+        QVERIFY2(doc.blockCount() == int(lf.count(u'\n')) + 1, shown.constData());
+    }
 }
 
 void TestDocumentFill::fileIsReadWhole_data()
