@@ -12,6 +12,13 @@
 #include "platform/rtf/documentfile.h"
 #include "platform/rtf/rtfreader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 namespace vk
 {
 
@@ -50,18 +57,47 @@ QString plainTextOf(const QTextDocument &doc)
 
 DocumentText readDocumentText(const QString &path, DocType type)
 {
-    const QString problem = unreadableReason(path);
-    if (!problem.isEmpty())
+    // Opened without waiting: a pipe or device put in the file's place since it was looked at would hold
+    // an ordinary open until someone writes to it. What is checked is the opened file itself, so what is
+    // read is what was checked.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const auto cannotOpen = [](int error) {
+        return QStringLiteral("Die Datei kann nicht geöffnet werden (%1).")
+            .arg(QString::fromLocal8Bit(std::strerror(error)));
+    };
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR)
+            return failed(unreadableReason(false, false, 0, false), false);
+        if (error == EACCES || error == EPERM)
+            return failed(unreadableReason(true, true, 0, false), false);
+        return failed(cannotOpen(error), false);
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return failed(cannotOpen(error), false);
+    }
+    const QString problem = unreadableReason(true, S_ISREG(st.st_mode), qint64(st.st_size), true);
+    if (!problem.isEmpty()) {
+        ::close(fd);
         return failed(problem, false);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return failed(QStringLiteral("Die Datei kann nicht geöffnet werden (%1).").arg(file.errorString()), false);
+    }
+    // A regular file's reads never wait; without the flag they never report that they would.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return failed(QStringLiteral("Die Datei kann nicht geöffnet werden (%1).").arg(file.errorString()),
+                      false);
+    }
     // Read in one piece, but never more than the limit, whatever the file claims.
     QByteArray data = readWholeFile(file, kMaxDocumentBytes);
     if (file.error() != QFileDevice::NoError)
         return failed(QStringLiteral("Die Datei kann nicht gelesen werden (%1).").arg(file.errorString()), true);
-    if (data.size() > kMaxDocumentBytes)
-        return failed(unreadableReason(path), true);
+    if (data.size() > kMaxDocumentBytes) // grown since
+        return failed(unreadableReason(true, true, data.size(), true), true);
 
     DocumentText r;
     r.opened = true;

@@ -248,16 +248,21 @@ QString dropScriptsAndStyles(const QString &html)
 QString unreadableReason(const QString &path, qint64 maxBytes)
 {
     const QFileInfo info(path);
-    if (!info.exists())
+    return unreadableReason(info.exists(), info.isFile(), info.size(), info.isReadable(), maxBytes);
+}
+
+QString unreadableReason(bool exists, bool regular, qint64 size, bool readable, qint64 maxBytes)
+{
+    if (!exists)
         return QStringLiteral("Die Datei ist nicht vorhanden.");
-    if (!info.isFile())
+    if (!regular)
         return QStringLiteral("Die Datei ist keine gewöhnliche Datei (sondern ein Ordner, ein Gerät oder eine "
                               "Pipe).");
-    if (info.size() > maxBytes)
+    if (size > maxBytes)
         return QStringLiteral("Die Datei ist zu groß (%1 MB); Vorkano öffnet Dateien bis %2 MB.")
-            .arg((info.size() + 1024 * 1024 - 1) / (1024 * 1024))
+            .arg((size + 1024 * 1024 - 1) / (1024 * 1024))
             .arg(maxBytes / (1024 * 1024));
-    if (!info.isReadable())
+    if (!readable)
         return QStringLiteral("Die Datei darf nicht gelesen werden (keine Leseberechtigung).");
     return QString();
 }

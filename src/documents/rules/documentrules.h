@@ -56,4 +56,8 @@ constexpr qint64 kMaxDocumentBytes = 512LL * 1024 * 1024;
 // pipe, or too large), as a German sentence; "" when it can be read.
 QString unreadableReason(const QString &path, qint64 maxBytes = kMaxDocumentBytes);
 
+// The same from what is known of a file (e.g. by fstat of an opened descriptor).
+QString unreadableReason(bool exists, bool regular, qint64 size, bool readable,
+                         qint64 maxBytes = kMaxDocumentBytes);
+
 } // namespace vk
