@@ -236,9 +236,10 @@ using ReleaseSource = std::function<void(qsizetype from, qsizetype to)>;
 class PieceFill
 {
 public:
-    PieceFill(const std::vector<Span> &spans, const DecodePiece &decode, const ReleaseSource &release)
-        : m_spans(spans), m_decode(decode), m_release(release), m_count(int(spans.size())), m_pieces(m_count),
-          m_offsets(m_count + 1, 0), m_decoded(m_count, 0), m_inserted(m_count, 0), m_copied(m_count, 0)
+    PieceFill(const std::vector<Span> &spans, DecodePiece decode, ReleaseSource release)
+        : m_spans(spans), m_decode(std::move(decode)), m_release(std::move(release)),
+          m_count(int(spans.size())), m_pieces(m_count), m_offsets(m_count + 1, 0), m_decoded(m_count, 0),
+          m_inserted(m_count, 0), m_copied(m_count, 0)
     {
         qsizetype longest = 0;
         for (const Span &s : spans)
@@ -283,15 +284,9 @@ private:
                 return m_nextCopy < m_known || (m_nextDecode < m_count && !m_free.empty()) ||
                        (m_nextCopy == m_count && m_nextDecode == m_count);
             });
-            if (m_nextCopy < m_known) {
-                // Copies first: they free buffers.
-                const int i = m_nextCopy++;
-                lock.unlock();
-                copyAsFieldText(m_pieces[i], m_textData + m_offsets[i]);
-                lock.lock();
-                m_copied[i] = 1;
-                reuse(i);
-            } else if (m_nextDecode < m_count && !m_free.empty()) {
+            if (m_nextDecode < m_count && !m_free.empty()) {
+                // Decoding first, so the insertion never waits; a copy frees a buffer only once the
+                // piece is in the document anyway.
                 const int i = m_nextDecode++;
                 Piece piece;
                 piece.buffer = m_free.back();
@@ -318,6 +313,13 @@ private:
                     m_release(from, to);
                     lock.lock();
                 }
+            } else if (m_nextCopy < m_known) {
+                const int i = m_nextCopy++;
+                lock.unlock();
+                copyAsFieldText(m_pieces[i], m_textData + m_offsets[i]);
+                lock.lock();
+                m_copied[i] = 1;
+                reuse(i);
             } else {
                 return;
             }
@@ -371,8 +373,8 @@ private:
     }
 
     const std::vector<Span> &m_spans;
-    const DecodePiece &m_decode;
-    const ReleaseSource &m_release;
+    const DecodePiece m_decode;
+    const ReleaseSource m_release;
     const int m_count;
     int m_workers = 1;
     std::vector<std::unique_ptr<char16_t[]>> m_buffers;
@@ -395,22 +397,17 @@ QString fillPieces(QTextDocument *doc, const QTextCharFormat &format, const std:
     return PieceFill(spans, decode, release).run(doc, format);
 }
 
-// Whether `test(i, scratch)` holds for every piece, asked on several threads, each with a scratch buffer
-// of a piece's size; stops at the first that fails.
-bool everyPiece(const std::vector<Span> &spans, const std::function<bool(int, char16_t *)> &test)
+// Whether `test(i)` holds for every piece, asked on several threads; stops at the first that fails.
+bool everyPiece(const std::vector<Span> &spans, const std::function<bool(int)> &test)
 {
     const int count = int(spans.size());
     if (count == 0)
         return true;
-    qsizetype longest = 0;
-    for (const Span &s : spans)
-        longest = std::max(longest, s.end - s.begin);
     std::atomic<int> next{0};
     std::atomic<bool> holds{true};
     const auto work = [&] {
-        std::unique_ptr<char16_t[]> scratch(new char16_t[size_t(longest)]);
         for (int i; holds && (i = next++) < count;) {
-            if (!test(i, scratch.get()))
+            if (!test(i))
                 holds = false;
         }
     };
@@ -480,6 +477,8 @@ QString fillDocumentFromFile(QTextDocument *doc, QByteArray bytes, const QTextCh
     QByteArrayView data(bytes.constData(), bytes.size());
     if (data.startsWith("\xEF\xBB\xBF"))
         data = data.sliced(3);
+    if (data.isEmpty())
+        return {};
     const auto findLf = [data](qsizetype from, qsizetype to) {
         const void *lf = std::memchr(data.data() + from, '\n', size_t(to - from));
         return lf ? static_cast<const char *>(lf) - data.data() : qsizetype(-1);
@@ -487,45 +486,33 @@ QString fillDocumentFromFile(QTextDocument *doc, QByteArray bytes, const QTextCh
     std::vector<Span> spans = cutIntoPieces(
         data.size(), sizes, findLf, [data](qsizetype i, qsizetype from) { return utf8Cut(data, i, from); });
     const auto piece = [&](int i) { return data.sliced(spans[i].begin, spans[i].end - spans[i].begin); };
-    const auto decodeUtf8 = [&](int i, char16_t *out, bool *error) {
+    const auto decodeUtf8 = [&](int i, char16_t *out) {
         // A mark at the start of a later piece is a character of the text, not a mark.
         QStringDecoder utf8(QStringConverter::Utf8, i == 0 ? QStringConverter::Flag::Stateless
                                                            : QStringConverter::Flag::Stateless |
                                                                  QStringConverter::Flag::ConvertInitialBom);
-        QChar *end = utf8.appendToBuffer(reinterpret_cast<QChar *>(out), piece(i));
-        *error = utf8.hasError();
-        return reinterpret_cast<char16_t *>(end);
+        return reinterpret_cast<char16_t *>(utf8.appendToBuffer(reinterpret_cast<QChar *>(out), piece(i)));
     };
 
-    // The pieces start where characters start: the text is UTF-8 when each piece is. That is known before
-    // the document is begun, so the bytes of the pieces put in can be given back at once.
-    const bool utf8 = everyPiece(spans, [&](int i, char16_t *scratch) {
-        bool error = false;
-        decodeUtf8(i, scratch, &error);
-        return !error;
-    });
+    // The pieces start where characters start: the text is UTF-8 when each piece is (Qt's check and its
+    // decoder share the rules of what is UTF-8). That is known before the document is begun, so the bytes
+    // of the pieces put in can be given back at once.
+    const bool utf8 = everyPiece(spans, [&](int i) { return piece(i).isValidUtf8(); });
     ReleaseSource giveBack;
     if (bytes.isDetached()) {
         giveBack = [start = bytes.constData(), base = data.data()](qsizetype from, qsizetype to) {
+            // Whole pages of decoded bytes only: the pages at the ends hold other data or bytes still to
+            // be decoded.
             const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
-            // Whole pages of the decoded bytes only: the pages at the ends hold other data or bytes still
-            // to be decoded.
             const uintptr_t lo =
-                std::max((uintptr_t(base + from)) & ~(page - 1), (uintptr_t(start) + page - 1) & ~(page - 1));
+                std::max(uintptr_t(base + from) & ~(page - 1), (uintptr_t(start) + page - 1) & ~(page - 1));
             const uintptr_t hi = uintptr_t(base + to) & ~(page - 1);
             if (hi > lo)
                 madvise(reinterpret_cast<void *>(lo), size_t(hi - lo), MADV_DONTNEED);
         };
     }
-    if (utf8) {
-        return fillPieces(
-            doc, format, spans,
-            [&](int i, char16_t *out) {
-                bool error = false;
-                return decodeUtf8(i, out, &error);
-            },
-            giveBack);
-    }
+    if (utf8)
+        return fillPieces(doc, format, spans, decodeUtf8, giveBack);
     // Not UTF-8: an old file in the Windows code page, cut where that allows.
     spans = cutIntoPieces(data.size(), sizes, findLf,
                           [data](qsizetype i, qsizetype) { return keepCrLf(data, i); });
