@@ -1,5 +1,6 @@
 #include "platform/msgbox.h"
 
+#include <QClipboard>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
@@ -15,6 +16,8 @@ namespace
 {
 std::function<void(const MsgBoxCall &)> g_recorder;
 std::function<bool(const MsgBoxCall &)> g_answer;
+// Allows a line to break between two characters of a long name without showing anything.
+constexpr QChar kBreak(0x200B);
 
 QString captionOr(const QString &title)
 {
@@ -27,11 +30,24 @@ int widestBox(int screenWidth)
 {
     return screenWidth <= 1024 ? screenWidth : qMin(screenWidth - 480, 1000);
 }
+// The label holds invisible breaks in a long name; text selected in it and copied (context menu, Ctrl+C)
+// lands on the clipboard without them, so a copied path is the path.
+void copyWithoutBreaks(QLabel *label)
+{
+    QObject::connect(QGuiApplication::clipboard(), &QClipboard::changed, label,
+                     [label](QClipboard::Mode mode) {
+                         if (!label->hasSelectedText())
+                             return;
+                         QClipboard *clipboard = QGuiApplication::clipboard();
+                         const QString copied = clipboard->text(mode);
+                         if (copied.contains(kBreak))
+                             clipboard->setText(QString(copied).remove(kBreak), mode);
+                     });
+}
 } // namespace
 
 QString breakLongRuns(const QString &text, int room, const std::function<int(QStringView)> &width)
 {
-    constexpr QChar kZeroWidthSpace(0x200B);
     const auto endsRun = [](QChar c) { return c.isSpace() || c == u'/'; };
     QString out;
     out.reserve(text.size());
@@ -54,7 +70,7 @@ QString breakLongRuns(const QString &text, int room, const std::function<int(QSt
             qsizetype from = 0;
             for (qsizetype to = graphemes.toNextBoundary(); to > 0; to = graphemes.toNextBoundary()) {
                 if (from > 0)
-                    out += kZeroWidthSpace;
+                    out += kBreak;
                 out += run.sliced(from, to - from);
                 from = to;
             }
@@ -94,10 +110,15 @@ void keepLinesWhole(QMessageBox *box)
     const int width = qMax(0, qMin(longest + metrics.averageCharWidth(), room));
     label->setMinimumWidth(width);
     // A name without blanks longer than the box would be cut off at its edge: it wraps anywhere.
-    if (longest > width)
-        label->setText(
+    if (longest > width) {
+        const QString broken =
             breakLongRuns(box->text(), width - metrics.averageCharWidth(),
-                          [&metrics](QStringView run) { return metrics.horizontalAdvance(run.toString()); }));
+                          [&metrics](QStringView run) { return metrics.horizontalAdvance(run.toString()); });
+        if (broken != box->text()) {
+            label->setText(broken);
+            copyWithoutBreaks(label);
+        }
+    }
 }
 
 void MsgBox(QWidget *parent, const QString &text, QMessageBox::Icon icon, const QString &title)

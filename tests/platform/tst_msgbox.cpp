@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QMessageBox>
 #include <QRegularExpression>
@@ -22,6 +23,7 @@ private slots:
     void questionAnswered();
     void longRunsBreak_data();
     void longRunsBreak();
+    void copiedTextHasTheNameWhole();
 };
 
 void TestMsgBox::linesStayWhole_data()
@@ -160,6 +162,24 @@ void TestMsgBox::questionAnswered()
     QVERIFY(MsgBoxYesNo(nullptr, QStringLiteral("Und nun?")));
     setMsgBoxRecorderForTesting(nullptr);
     QCOMPARE(asked.size(), 3);
+}
+
+// Text selected in a box and copied has a long name whole, as the message gives it.
+void TestMsgBox::copiedTextHasTheNameWhole()
+{
+    const QString path = QStringLiteral("/home/anna/") + QString(200, u'x') + QStringLiteral(".txt");
+    const QString text = QStringLiteral("Datei %1 kann nicht geöffnet werden!").arg(path);
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Vorkano"), text, QMessageBox::Ok);
+    keepLinesWhole(&box);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    QVERIFY(label);
+    QVERIFY(label->textInteractionFlags() & Qt::TextSelectableByMouse);
+    // The user selects the whole text; the label's copy puts the selection on the clipboard.
+    label->setSelection(0, int(label->text().size()));
+    QApplication::clipboard()->setText(label->selectedText());
+    QTRY_COMPARE(QApplication::clipboard()->text(), text);
 }
 
 // The boxes are checked on a screen as wide as a common desktop's (1280 pixels): there Qt lets a box
