@@ -15,8 +15,8 @@
 
 #include "app/frmlesen.h"
 #include "app/globals.h"
-#include "documents/dokumentlesen.h"
 #include "app/schriftart.h"
+#include "documents/dokumentlesen.h"
 #include "documents/dokumentverlauf.h"
 #include "platform/cmdialog.h"
 #include "platform/converters.h"
@@ -24,7 +24,7 @@
 #include "platform/msgbox.h"
 #include "platform/nativenames.h"
 #include "platform/richtextbox.h"
-#include "platform/rtf/documentfile.h"
+#include "platform/textcodec/textdecoding.h"
 
 namespace vk
 {

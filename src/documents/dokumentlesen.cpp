@@ -9,7 +9,6 @@
 #include "documents/convert/detager.h"
 #include "platform/fileread.h"
 #include "platform/richtextbox.h"
-#include "platform/rtf/documentfile.h"
 #include "platform/rtf/rtfreader.h"
 
 #include <fcntl.h>

@@ -1,6 +1,6 @@
 #include "documentfill.h"
 
-#include "rtf/documentfile.h"
+#include "textcodec/textdecoding.h"
 
 #include <QStringDecoder>
 #include <QTextCursor>

@@ -6,7 +6,7 @@
 #include <QStringDecoder>
 #include <QTemporaryDir>
 
-#include "platform/rtf/documentfile.h"
+#include "platform/textcodec/textdecoding.h"
 
 #include <algorithm>
 #include <dirent.h>

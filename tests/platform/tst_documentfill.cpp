@@ -9,7 +9,7 @@
 
 #include "platform/documentfill.h"
 #include "platform/fileread.h"
-#include "platform/rtf/documentfile.h"
+#include "platform/textcodec/textdecoding.h"
 
 using namespace vk;
 

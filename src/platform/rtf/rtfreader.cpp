@@ -1,6 +1,6 @@
 #include "rtfreader.h"
 
-#include "codepages.h"
+#include "platform/textcodec/codepages.h"
 
 #include <QHash>
 #include <QTextBlockFormat>
@@ -417,9 +417,9 @@ const char16_t *Parser::currentTable()
             cp = codePageForCharset(it->charset);
         if (cp == 0)
             cp = m_docCodePage;
-        m_table = rtf_detail::codePageTable(cp);
+        m_table = codePageTable(cp);
         if (!m_table)
-            m_table = rtf_detail::codePageTable(1252);
+            m_table = codePageTable(1252);
     }
     return m_table;
 }
@@ -732,7 +732,7 @@ void Parser::handleKeyword(std::string_view name, bool hasParam, int param, bool
         s.ucSkip = hasParam ? std::clamp(param, 0, 16) : 1;
         return;
     case Kw::AnsiCodePage:
-        if (hasParam && rtf_detail::codePageTable(param))
+        if (hasParam && codePageTable(param))
             m_docCodePage = param;
         m_table = nullptr;
         return;

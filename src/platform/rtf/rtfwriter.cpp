@@ -1,6 +1,6 @@
 #include "rtfwriter.h"
 
-#include "codepages.h"
+#include "platform/textcodec/codepages.h"
 #include "rtfreader.h"
 
 #include <QHash>
@@ -24,7 +24,7 @@ uchar cp1252Byte(char16_t c)
         return uchar(c);
     static const QHash<char16_t, uchar> high = [] {
         QHash<char16_t, uchar> h;
-        const char16_t *table = rtf_detail::codePageTable(1252);
+        const char16_t *table = codePageTable(1252);
         for (int i = 0; i < 0x20; ++i)
             if (table[i] != 0xFFFD)
                 h.insert(table[i], uchar(0x80 + i));

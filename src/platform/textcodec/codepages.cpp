@@ -1,6 +1,6 @@
-#include "codepages.h"
+#include "platform/textcodec/codepages.h"
 
-namespace vk::rtf_detail
+namespace vk
 {
 
 namespace
@@ -121,4 +121,4 @@ const char16_t *codePageTable(int codePage)
     }
 }
 
-} // namespace vk::rtf_detail
+} // namespace vk
