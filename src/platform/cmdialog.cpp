@@ -8,7 +8,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -279,6 +281,10 @@ bool CommonDialog::runFontDialog()
     font.setItalic(FontItalic);
     font.setStrikeOut(FontStrikethru);
     font.setUnderline(FontUnderline);
+    // The lists hold installed families only: a name the system stands another font in for ("Times New
+    // Roman" drawn in Nimbus Roman) is shown as the family really drawn, not as the list's first entry.
+    if (!QFontDatabase::families().contains(FontName, Qt::CaseInsensitive))
+        font.setFamily(QFontInfo(font).family());
     fonts->setCurrentFont(font);
     // The list offers installed families and whole sizes only: OK on an untouched choice keeps the
     // values as they were (a font that is not installed, a fractional size).

@@ -67,6 +67,8 @@ private slots:
     void realSaveDialogReturnsPreset();
     void realFontDialogKeepsFractionalSize();
     void realFontDialogTakesAChange();
+    void realFontDialogShowsTheFamilyDrawn_data();
+    void realFontDialogShowsTheFamilyDrawn();
     void realFontDialogEscCancelsWholeDialog();
     void realColourDialogStartsWithColour();
     void openNeverAddsExtension();
@@ -326,6 +328,32 @@ void TestCommonDialog::realFontDialogTakesAChange()
     QVERIFY(d.ShowFont());
     QCOMPARE(d.FontName, family);
     QCOMPARE(d.FontSize, 14.0);
+}
+
+void TestCommonDialog::realFontDialogShowsTheFamilyDrawn_data()
+{
+    QTest::addColumn<QString>("name");
+    // Names that stand for another installed family on this system, and an installed family itself.
+    QTest::newRow("Times New Roman") << QStringLiteral("Times New Roman");
+    QTest::newRow("Arial") << QStringLiteral("Arial");
+    QTest::newRow("Courier New") << QStringLiteral("Courier New");
+    QTest::newRow("installed") << QFontDatabase::families().value(QFontDatabase::families().size() / 2);
+}
+
+void TestCommonDialog::realFontDialogShowsTheFamilyDrawn()
+{
+    QFETCH(QString, name);
+    const QString drawn = QFontInfo(QFont(name)).family();
+    CommonDialog d;
+    d.Flags = 65795;
+    d.FontName = name;
+    d.FontSize = 20;
+    QString shown;
+    acceptModalSoon([&shown](QWidget *w) { shown = w->findChild<QFontDialog *>()->currentFont().family(); });
+    QVERIFY(d.ShowFont());
+    QCOMPARE(shown, drawn);
+    // OK on the untouched choice keeps the name as it was.
+    QCOMPARE(d.FontName, name);
 }
 
 void TestCommonDialog::realFontDialogEscCancelsWholeDialog()
