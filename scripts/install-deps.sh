@@ -11,7 +11,7 @@ PACKAGES=(
   libespeak-ng-dev espeak-ng espeak-ng-data
   poppler-utils antiword catdoc html2text
   pulseaudio pulseaudio-utils
-  xvfb x11-utils xauth imagemagick sox fonts-dejavu-core fonts-urw-base35
+  xvfb x11-utils xauth xdotool imagemagick sox fonts-dejavu-core fonts-urw-base35
   libbenchmark-dev
 )
 
