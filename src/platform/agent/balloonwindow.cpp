@@ -177,26 +177,34 @@ void BalloonWindow::place(QSize size)
 
 void BalloonWindow::paintEvent(QPaintEvent *)
 {
-    QImage img(size(), QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    {
-        QPainter p(&img);
-        paintContent(p);
+    // The balloon itself is drawn when its outline changes; a word spoken only draws the words on it.
+    const Outline outline{size(), m_below, m_tailX, m_thought};
+    if (m_background.isNull() || !(outline == m_backgroundOutline)) {
+        m_backgroundOutline = outline;
+        m_background = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+        m_background.fill(Qt::transparent);
+        QPainter p(&m_background);
+        paintOutline(p);
     }
     QPainter w(this);
-    w.setCompositionMode(QPainter::CompositionMode_Source);
-    w.drawImage(0, 0, img);
-    const Outline outline{size(), m_below, m_tailX, m_thought};
-    if (!windowsNeedShapeMask() || m_shape.isEmpty() || !(outline == m_shapeOutline)) {
-        m_shapeOutline = outline;
-        applyShapeMask(this, img, m_shape);
+    copyInBands(w, QPoint(0, 0), m_background);
+    paintText(w);
+    // The words lie inside the outline: the shape is cut from the balloon alone.
+    if (!windowsNeedShapeMask() || m_shape.isEmpty() || m_shapeFrom != m_background.cacheKey()) {
+        m_shapeFrom = m_background.cacheKey();
+        applyShapeMask(this, m_background, m_shape);
     }
 }
 
-void BalloonWindow::paintContent(QPainter &p)
+QRectF BalloonWindow::body() const
+{
+    return QRectF(1, m_below ? kTail + 1 : 1, width() - 2, height() - kTail - 2);
+}
+
+void BalloonWindow::paintOutline(QPainter &p)
 {
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF body(1, m_below ? kTail + 1 : 1, width() - 2, height() - kTail - 2);
+    const QRectF body = this->body();
     p.setPen(QPen(QColor(60, 60, 70), 1.2));
     p.setBrush(QColor(255, 255, 232, 245));
     if (m_thought) {
@@ -237,6 +245,11 @@ void BalloonWindow::paintContent(QPainter &p)
         tail.closeSubpath();
         p.drawPath(path.united(tail));
     }
+}
+
+void BalloonWindow::paintText(QPainter &p)
+{
+    const QRectF body = this->body();
     p.setPen(QColor(20, 20, 30));
     const int ls = fontMetrics().lineSpacing();
     const int pad = m_thought ? kPad + 8 : kPad;

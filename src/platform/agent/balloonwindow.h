@@ -4,6 +4,7 @@
 
 #include "balloonstyle.h"
 
+#include <QImage>
 #include <QRegion>
 #include <QStringList>
 #include <QWidget>
@@ -36,7 +37,10 @@ protected:
     void paintEvent(QPaintEvent *) override;
 
 private:
-    void paintContent(QPainter &p);
+    // The balloon alone, and the words on it.
+    void paintOutline(QPainter &p);
+    void paintText(QPainter &p);
+    QRectF body() const;
     void relayout();
     // Sizes the balloon and puts it beside its character.
     void place(QSize size);
@@ -53,8 +57,7 @@ private:
     bool m_below = false;
     QRegion m_shape;
     int m_tailX = 0;
-    // The outline the window's shape was cut from: the words inside do not change it, so a word
-    // spoken does not cut the shape again.
+    // What the balloon's picture without words was drawn for.
     struct Outline {
         QSize size;
         bool below = false;
@@ -62,7 +65,9 @@ private:
         bool thought = false;
         bool operator==(const Outline &) const = default;
     };
-    Outline m_shapeOutline;
+    Outline m_backgroundOutline;
+    QImage m_background;
+    qint64 m_shapeFrom = 0; // the cache key of the picture the shape was cut from
     PlaceKeeper *m_keeper = nullptr;
 };
 

@@ -17,8 +17,6 @@ namespace
 {
 // The cache holds the frames of standing, blinking and speaking with room to spare.
 constexpr int kCachedFrames = 24;
-// Rows copied to the window at a time (see paintEvent).
-constexpr int kCopyBandRows = 64;
 
 // Rounding steps of the pose fields (in their own units): below what a figure of this size shows.
 // The mouth moves quickly while speaking, so coarser steps there let its frames repeat.
@@ -186,16 +184,13 @@ void CharacterWindow::paintEvent(QPaintEvent *)
     const Frame &f = frame(m_shownKey);
     QPainter w(this);
     w.setCompositionMode(QPainter::CompositionMode_Source);
-    // Only the rows the bob uncovers are cleared, and the frame is copied in bands: Qt's raster engine
-    // hands a copy of more than 95 rows to its thread pool, and waking those threads for a figure this
-    // size costs more than the copy.
+    // Only the rows the bob uncovers are cleared (a fill of the whole window would wake Qt's thread
+    // pool, see copyInBands).
     if (m_shownBob > 0)
         w.fillRect(QRect(0, 0, width(), m_shownBob), Qt::transparent);
     else if (m_shownBob < 0)
         w.fillRect(QRect(0, height() + m_shownBob, width(), -m_shownBob), Qt::transparent);
-    for (int y = 0; y < f.image.height(); y += kCopyBandRows)
-        w.drawImage(QPoint(0, y + m_shownBob), f.image,
-                    QRect(0, y, f.image.width(), qMin(kCopyBandRows, f.image.height() - y)));
+    copyInBands(w, QPoint(0, m_shownBob), f.image);
     if (windowsNeedShapeMask()) {
         // A frame drawn while a compositor ran has no shape yet.
         const QRegion shape = f.shape.isEmpty() ? paintedRegion(f.image) : f.shape;

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMetaObject>
+#include <QPainter>
 #include <QPointer>
 #include <QWidget>
 
@@ -82,6 +83,16 @@ void applyShapeRegion(QWidget *w, const QRegion &shape, QRegion &last)
                 guard->setMask(region);
         },
         Qt::QueuedConnection);
+}
+
+void copyInBands(QPainter &w, QPoint at, const QImage &image)
+{
+    const QPainter::CompositionMode mode = w.compositionMode();
+    w.setCompositionMode(QPainter::CompositionMode_Source);
+    for (int y = 0; y < image.height(); y += kCopyBandRows)
+        w.drawImage(at + QPoint(0, y), image,
+                    QRect(0, y, image.width(), qMin(kCopyBandRows, image.height() - y)));
+    w.setCompositionMode(mode);
 }
 
 void applyShapeMask(QWidget *w, const QImage &painted, QRegion &last)

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QRegion>
 
+class QPainter;
 class QWidget;
 
 namespace vk
@@ -24,5 +25,11 @@ void applyShapeRegion(QWidget *w, const QRegion &region, QRegion &last);
 // Sets `w`'s mask to the painted (non-transparent) pixels of `painted` when masks are needed; keeps the
 // last region in `last` so the mask is only set again when it changes.
 void applyShapeMask(QWidget *w, const QImage &painted, QRegion &last);
+
+// Copies `image` as it is (alpha included) to `w` at `at`, in bands of rows: Qt's raster engine hands
+// a copy or fill of more than 95 rows to its thread pool, and waking those threads for a window of
+// this size costs more than the copy itself.
+void copyInBands(QPainter &w, QPoint at, const QImage &image);
+constexpr int kCopyBandRows = 64;
 
 } // namespace vk
