@@ -648,14 +648,8 @@ void RichTextBox::mouseDoubleClickEvent(QMouseEvent *event)
     const QTextBlock block = document()->findBlock(at);
     if (event->button() == Qt::LeftButton && block.isValid() && FieldLayout::isSegmented(block)) {
         // Qt finds the word from its own lines of the paragraph, which a segmented one has not: the word
-        // there runs from blank to blank, as for the word keys.
-        const int start = block.position();
-        const int end = start + block.length() - 1;
-        int from = at, to = at;
-        while (from > start && !document()->characterAt(from - 1).isSpace())
-            --from;
-        while (to < end && !document()->characterAt(to).isSpace())
-            ++to;
+        // Qt would select is found in the text around the click.
+        const auto [from, to] = paragraphWordAt(block, at);
         QTextCursor c = textCursor();
         const SegmentedTextHidden hidden(document(), {c.position(), c.anchor(), at});
         c.setPosition(from);

@@ -732,6 +732,60 @@ void SegmentedParagraph::draw(const QTextBlock &block, QPainter *painter, double
     }
 }
 
+namespace
+{
+// The paragraph's text from `a` to `b` (document positions), read character by character: a cursor
+// would ask the paragraph's own layout for its lines.
+QString textAround(const QTextDocument *doc, int a, int b)
+{
+    QString text(b - a, Qt::Uninitialized);
+    for (int k = a; k < b; ++k)
+        text[k - a] = doc->characterAt(k);
+    return text;
+}
+
+// Runs `find` on the text from `a` to `b` around `pos`, widening it until the answer lies inside it (or
+// it holds the whole paragraph): characters and words end the same in a part of the text as in the whole
+// paragraph, but for the part's own edges.
+template <typename Find> auto nearbyText(const QTextBlock &block, int pos, Find find)
+{
+    const QTextDocument *doc = block.document();
+    const int start = block.position();
+    const int end = start + block.length() - 1;
+    for (int reach = 256;; reach *= 4) {
+        const int a = qMax(start, pos - reach);
+        const int b = qMin(end, pos + reach);
+        const auto [from, to] = find(textAround(doc, a, b), pos - a);
+        if ((a + from > a || a == start) && (a + to < b || b == end))
+            return std::pair{a + from, a + to};
+    }
+}
+} // namespace
+
+int paragraphCursorMove(const QTextBlock &block, int pos, bool forward, QTextLayout::CursorMode mode)
+{
+    const auto [from, to] = nearbyText(block, pos, [forward, mode](const QString &text, int rel) {
+        QTextLayout tl(text);
+        // The side it does not move to counts as inside the text.
+        if (forward)
+            return std::pair{1, tl.nextCursorPosition(rel, mode)};
+        return std::pair{tl.previousCursorPosition(rel, mode), int(text.size()) - 1};
+    });
+    return forward ? to : from;
+}
+
+std::pair<int, int> paragraphWordAt(const QTextBlock &block, int pos)
+{
+    return nearbyText(block, pos, [](const QString &text, int rel) {
+        QTextDocument local;
+        local.setPlainText(text);
+        QTextCursor c(&local);
+        c.setPosition(rel);
+        c.select(QTextCursor::WordUnderCursor);
+        return std::pair{c.selectionStart(), c.selectionEnd()};
+    });
+}
+
 bool segmentedParagraphKey(QTextEdit *field, QKeyEvent *event, double *lineX)
 {
     auto *layout = qobject_cast<FieldLayout *>(field->document()->documentLayout());
@@ -813,47 +867,34 @@ bool segmentedParagraphKey(QTextEdit *field, QKeyEvent *event, double *lineX)
         moveCaret(layout->lineEdge(pos, !home), sel);
         return true;
     }
-    // Qt moves by characters and words with the analysis of the whole paragraph's text: here a
-    // character is a UTF-16 unit or a surrogate pair and a word ends at a blank.
-    const auto at = [doc](int p) { return doc->characterAt(p); };
-    const int start = c.block().position();
-    const int end = start + c.block().length() - 1;
-    const auto nextChar = [&](int p) { return p >= last ? p : p + (at(p).isHighSurrogate() ? 2 : 1); };
-    const auto previousChar = [&](int p) {
-        return p <= 0 ? p : p - (at(p - 1).isLowSurrogate() && p >= 2 ? 2 : 1);
+    // Qt moves by characters and words with the analysis of the whole paragraph's text: here by the same
+    // rules from the text around the caret. At the paragraph's edge the caret goes on into the next or
+    // previous one.
+    const QTextBlock block = c.block();
+    const int start = block.position();
+    const int end = start + block.length() - 1;
+    const auto move = [&](int p, bool forward, QTextLayout::CursorMode mode) {
+        if (forward)
+            return p >= end ? qMin(p + 1, last) : paragraphCursorMove(block, p, true, mode);
+        return p <= start ? qMax(p - 1, 0) : paragraphCursorMove(block, p, false, mode);
     };
     if (is(QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar, &sel)) {
-        moveCaret(!sel && c.hasSelection() ? c.selectionEnd() : nextChar(pos), sel);
+        moveCaret(!sel && c.hasSelection() ? c.selectionEnd() : move(pos, true, QTextLayout::SkipCharacters),
+                  sel);
         return true;
     }
     if (is(QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar, &sel)) {
-        moveCaret(!sel && c.hasSelection() ? c.selectionStart() : previousChar(pos), sel);
+        moveCaret(!sel && c.hasSelection() ? c.selectionStart()
+                                           : move(pos, false, QTextLayout::SkipCharacters),
+                  sel);
         return true;
     }
     if (is(QKeySequence::MoveToNextWord, QKeySequence::SelectNextWord, &sel)) {
-        int p = pos;
-        if (p >= end)
-            p = nextChar(p);
-        else {
-            while (p < end && !at(p).isSpace())
-                ++p;
-            while (p < end && at(p).isSpace())
-                ++p;
-        }
-        moveCaret(p, sel);
+        moveCaret(move(pos, true, QTextLayout::SkipWords), sel);
         return true;
     }
     if (is(QKeySequence::MoveToPreviousWord, QKeySequence::SelectPreviousWord, &sel)) {
-        int p = pos;
-        if (p <= start)
-            p = previousChar(p);
-        else {
-            while (p > start && at(p - 1).isSpace())
-                --p;
-            while (p > start && !at(p - 1).isSpace())
-                --p;
-        }
-        moveCaret(p, sel);
+        moveCaret(move(pos, false, QTextLayout::SkipWords), sel);
         return true;
     }
     if (event->matches(QKeySequence::InsertParagraphSeparator) && !field->isReadOnly() && !c.currentList()) {
@@ -878,7 +919,7 @@ bool segmentedParagraphKey(QTextEdit *field, QKeyEvent *event, double *lineX)
         // Removed as Qt's Delete removes a character: one step of its own, which undo merges with the
         // deletions next to it (removing a selection would be a step apart).
         QTextDocumentPrivate::get(field->document())
-            ->remove(pos, nextChar(pos) - pos, QTextUndoCommand::KeepCursor);
+            ->remove(pos, move(pos, true, QTextLayout::SkipCharacters) - pos, QTextUndoCommand::KeepCursor);
         c.setPosition(pos);
         field->setTextCursor(c);
         return true;

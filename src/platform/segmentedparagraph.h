@@ -16,6 +16,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QKeyEvent;
@@ -148,6 +149,12 @@ private:
     int m_revision;
     std::vector<Hidden> m_hidden;
 };
+
+// Where Qt's cursor goes from document position `pos` inside the paragraph by one character or word,
+// forward or back, and the word Qt selects at `pos` (as a double click does): worked out from the text
+// around `pos`, where Qt would analyse the whole paragraph's text. `pos` stays inside the paragraph.
+int paragraphCursorMove(const QTextBlock &block, int pos, bool forward, QTextLayout::CursorMode mode);
+std::pair<int, int> paragraphWordAt(const QTextBlock &block, int pos);
 
 // The keys that move by characters, words, lines and pages, and Delete, inside a segmented paragraph,
 // where Qt's cursor code finds no lines. False for any other key or paragraph. `lineX` keeps where Up

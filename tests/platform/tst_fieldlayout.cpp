@@ -45,6 +45,7 @@ private slots:
     void typingInALongParagraphKeepsQtsLines();
     void shortenedFirstWordGoesUpAsInQt();
     void justifiedLongParagraphAsInQt();
+    void longParagraphMovesAsQtsField();
 };
 
 namespace
@@ -1078,6 +1079,65 @@ void TestFieldLayout::justifiedLongParagraphAsInQt()
         const QRect qtThere =
             qt.cursorRect(c).translated(qt.horizontalScrollBar()->value(), qt.verticalScrollBar()->value());
         QVERIFY2(qAbs(there.left() - qtThere.left()) <= 1, qPrintable(QString::number(p)));
+    }
+}
+
+void TestFieldLayout::longParagraphMovesAsQtsField()
+{
+    // Moves by characters and words, Delete and a double click in a paragraph cut into parts go where
+    // they go in Qt's field: over punctuation, a letter with a combining accent and a character outside
+    // the 16-bit range.
+    QString text;
+    std::mt19937 rng(11);
+    const QStringList pool{
+        QStringLiteral("Wort,"),        QStringLiteral("(a+b)=c;"),  QStringLiteral("Cafe\u0301"),
+        QStringLiteral("x\U0001F600y"), QStringLiteral("über-all"),  QStringLiteral("Satz..."),
+        QStringLiteral("und"),          QStringLiteral("\"Zitat\""), QStringLiteral("a")};
+    while (text.size() < 100000)
+        text += pool.at(int(rng() % pool.size())) + QStringLiteral("  ").left(1 + int(rng() % 2));
+    RichTextBox box;
+    QTextEdit qt;
+    prepareWithQts(box, qt, text);
+    if (QTest::currentTestFailed())
+        return;
+    const QList<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys{
+        {Qt::Key_Right, Qt::ControlModifier},
+        {Qt::Key_Right, Qt::ControlModifier},
+        {Qt::Key_Right, {}},
+        {Qt::Key_Right, {}},
+        {Qt::Key_Right, Qt::ControlModifier},
+        {Qt::Key_Left, Qt::ControlModifier},
+        {Qt::Key_Left, {}},
+        {Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier},
+        {Qt::Key_Left, {}},
+        {Qt::Key_Delete, {}},
+        {Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier}};
+    for (int start = 70000; start < 70400; start += 23) {
+        for (QTextEdit *field : {static_cast<QTextEdit *>(&box), &qt}) {
+            field->setFocus();
+            QTextCursor c = field->textCursor();
+            c.setPosition(start);
+            field->setTextCursor(c);
+        }
+        for (int k = 0; k < keys.size(); ++k) {
+            QTest::keyClick(&box, keys.at(k).first, keys.at(k).second);
+            QTest::keyClick(&qt, keys.at(k).first, keys.at(k).second);
+            const QString what = QStringLiteral("from %1, key %2").arg(start).arg(k);
+            QVERIFY2(box.textCursor().position() == qt.textCursor().position() &&
+                         box.textCursor().anchor() == qt.textCursor().anchor(),
+                     qPrintable(what + QStringLiteral(": %1 %2, not %3 %4")
+                                           .arg(box.textCursor().anchor())
+                                           .arg(box.textCursor().position())
+                                           .arg(qt.textCursor().anchor())
+                                           .arg(qt.textCursor().position())));
+        }
+        QCOMPARE(box.document()->toRawText(), qt.document()->toRawText());
+        // A double click on the caret selects the same word.
+        box.viewport()->repaint();
+        qt.viewport()->repaint();
+        QTest::mouseDClick(box.viewport(), Qt::LeftButton, {}, box.caretRect().center() + QPoint(1, 0));
+        QTest::mouseDClick(qt.viewport(), Qt::LeftButton, {}, qt.cursorRect().center() + QPoint(1, 0));
+        QCOMPARE(box.textCursor().selectedText(), qt.textCursor().selectedText());
     }
 }
 
