@@ -22,8 +22,8 @@ constexpr int kSegment = 65536;
 // Segments of one paragraph that keep their lines.
 constexpr int kKeptSegments = 24;
 // Characters before and after an edit that the segment re-made for it holds at least.
-constexpr int kEditBefore = 2048;
-constexpr int kEditAfter = 6144;
+constexpr int kEditBefore = 1024;
+constexpr int kEditAfter = 3072;
 
 // Marks a paragraph whose text is hidden; the document deletes it with the paragraph (and its layout).
 struct HiddenMark : QTextBlockUserData {
@@ -492,27 +492,32 @@ void SegmentedParagraph::flowOn(const QTextBlock &block, size_t i)
     const int last = g.start + lastLine.textStart();
     if (last == g.tail)
         return;
+    // A long next segment laid out before is cut where its lines start a little after its start, so
+    // that only that first part is laid out again.
+    if (m_list[i + 1].layout)
+        cutAround(i + 1, m_list[i + 1].start);
+    Segment &own = m_list[i];
     Segment &next = m_list[i + 1];
     if (count == 1) {
         // Its only line goes on: the next segment joins it, and the joined one is checked as it was.
-        g.length += next.length;
-        g.tail = next.tail;
+        own.length += next.length;
+        own.tail = next.tail;
         m_list.erase(m_list.begin() + qsizetype(i) + 1);
         Segment &joined = m_list[i];
         joined.layout = layOut(block, joined.start, joined.length, i == 0, &joined.height, &joined.lines);
         joined.reflow = true;
         return;
     }
-    const int moved = g.start + g.length - last;
-    next.height += g.height - lastLine.y();
+    const int moved = own.start + own.length - last;
+    next.height += own.height - lastLine.y();
     next.lines += 1;
     next.start = last;
     next.second = -1;
     next.length += moved;
     next.layout.reset();
     next.reflow = true;
-    g.length -= moved;
-    g.layout = layOut(block, g.start, g.length, i == 0, &g.height, &g.lines);
+    own.length -= moved;
+    own.layout = layOut(block, own.start, own.length, i == 0, &own.height, &own.lines);
 }
 
 void SegmentedParagraph::settle(const QTextBlock &block, int inBlock)
