@@ -689,9 +689,12 @@ private slots:
         peedy->setSoundEffectsOn(true);
         peedy->Play(QStringLiteral("Announce"));
         const bool played = QTest::qWaitFor([] { return AgentSound::isPlaying(); }, kLong);
+        // An open stream keeps the audio layer ticking: it is closed soon after the sound ended.
+        const bool closed = QTest::qWaitFor([] { return !AgentSound::isStreamOpen(); }, 10000);
         qputenv("VORKANO_AUDIO", "silent");
         QVERIFY(!playedWhileOff);
         QVERIFY(played);
+        QVERIFY(closed);
     }
 
     // A standing character wakes the program only when its next frame shows something new: the bob's

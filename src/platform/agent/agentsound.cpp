@@ -64,6 +64,7 @@ struct Synth {
 };
 
 QAudioSink *g_sink = nullptr;
+int g_played = 0; // sounds started: a later sound's stream is not closed on an earlier one's time
 QBuffer *g_buffer = nullptr;
 
 } // namespace
@@ -103,6 +104,11 @@ bool AgentSound::isPlaying()
     return g_sink && g_sink->state() == QAudio::ActiveState;
 }
 
+bool AgentSound::isStreamOpen()
+{
+    return g_sink && g_sink->state() != QAudio::StoppedState;
+}
+
 void AgentSound::play(const QString &name)
 {
     if (qEnvironmentVariable("VORKANO_AUDIO") == QLatin1String("silent"))
@@ -126,8 +132,8 @@ void AgentSound::play(const QString &name)
         // played out.
         QObject::connect(g_sink, &QAudioSink::stateChanged, g_sink, [](QAudio::State state) {
             if (state == QAudio::IdleState)
-                QTimer::singleShot(1000, g_sink, [] {
-                    if (g_sink->state() == QAudio::IdleState)
+                QTimer::singleShot(1000, g_sink, [played = g_played] {
+                    if (played == g_played && g_sink->state() == QAudio::IdleState)
                         g_sink->stop();
                 });
         });
@@ -137,6 +143,7 @@ void AgentSound::play(const QString &name)
     g_buffer->setData(pcm);
     g_buffer->open(QIODevice::ReadOnly);
     g_sink->setVolume(SpeechEngine::instance().volume() * 0.6);
+    ++g_played;
     g_sink->start(g_buffer);
 }
 

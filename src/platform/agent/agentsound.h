@@ -21,6 +21,8 @@ void play(const QString &name);
 void stop();
 // True while an effect is being played on the audio device.
 bool isPlaying();
+// True while the effects' output stream is open: from a sound's start until a second after it ended.
+bool isStreamOpen();
 
 } // namespace AgentSound
 
