@@ -1,17 +1,11 @@
 // What a listener hears after a stop: the main window reads through a private PulseAudio server whose
-// null sink is recorded from its monitor (a stream of zeros keeps the sink's clock running, so times
-// stay true), and each figure is the time from the stop to the last audible recorded sample: Esc, F9
-// (pause) and a click on the Stop button during paragraph reading. The exit commands stop through the
-// same routine as the Stop button. Without PulseAudio the benchmark prints -1.
+// null sink is recorded (privatesink.h), and each figure is the time from the stop to the last audible
+// recorded sample: Esc, F9 (pause) and a click on the Stop button during paragraph reading. The exit
+// commands stop through the same routine as the Stop button. Without PulseAudio the benchmark prints -1.
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
 #include <QPushButton>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -26,140 +20,20 @@
 #include "platform/richtextbox.h"
 #include "platform/settingsstore.h"
 #include "platform/speech/speechengine.h"
+#include "privatesink.h"
 
 using namespace vk;
 
 namespace
 {
 
-constexpr int kRate = 22050;
-// About -50 dBFS: quieter samples count as silence.
-constexpr int kAudible = 100;
+constexpr int kRate = PrivateSink::rate;
 constexpr int kRuns = 5;
 
 const QString kText = QStringLiteral(
     "Der alte Leuchtturm am Hafen wurde im letzten Sommer gründlich renoviert, und seitdem kommen "
     "wieder viele Besucher aus der ganzen Region, um von oben auf das Meer zu schauen.\r\n"
     "Ein zweiter Absatz folgt, damit die Pause etwas zum Anhalten hat.");
-
-void spin(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
-}
-
-bool run(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
-class PrivateSink
-{
-public:
-    bool start()
-    {
-        for (const char *tool : {"pulseaudio", "pactl", "parec", "pacat"})
-            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-                return false;
-        if (!m_runtime.isValid())
-            return false;
-        QFile::setPermissions(m_runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", m_runtime.path().toUtf8());
-        qunsetenv("PULSE_SERVER");
-        if (!run(QStringLiteral("pulseaudio"),
-                 {QStringLiteral("--daemonize=yes"), QStringLiteral("--exit-idle-time=-1"),
-                  QStringLiteral("--disallow-exit"), QStringLiteral("--system=false"), QStringLiteral("-n"),
-                  QStringLiteral("--load=module-null-sink sink_name=bench"),
-                  QStringLiteral("--load=module-native-protocol-unix")}))
-            return false;
-        m_daemon = true;
-        bool up = false;
-        for (int i = 0; i < 50 && !up; ++i) {
-            up = run(QStringLiteral("pactl"), {QStringLiteral("info")});
-            if (!up)
-                spin(100);
-        }
-        if (!up ||
-            !run(QStringLiteral("pactl"), {QStringLiteral("set-default-sink"), QStringLiteral("bench")}))
-            return false;
-        const QStringList format = {QStringLiteral("--format=s16le"), QStringLiteral("--rate=22050"),
-                                    QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=10")};
-        m_zeros.setStandardInputFile(QStringLiteral("/dev/zero"));
-        m_zeros.start(QStringLiteral("pacat"),
-                      QStringList{QStringLiteral("-d"), QStringLiteral("bench")} + format);
-        m_record.setStandardOutputFile(m_runtime.filePath(QStringLiteral("recording.raw")));
-        m_record.start(QStringLiteral("parec"),
-                       QStringList{QStringLiteral("-d"), QStringLiteral("bench.monitor")} + format);
-        if (!m_zeros.waitForStarted() || !m_record.waitForStarted())
-            return false;
-        m_file.setFileName(m_runtime.filePath(QStringLiteral("recording.raw")));
-        // The server takes a second or two before samples flow.
-        for (int i = 0; i < 500 && now() < kRate / 5; ++i)
-            spin(20);
-        return m_samples.size() >= kRate / 5;
-    }
-
-    ~PrivateSink()
-    {
-        for (QProcess *p : {&m_record, &m_zeros}) {
-            p->kill();
-            p->waitForFinished(2000);
-        }
-        if (m_daemon)
-            run(QStringLiteral("pulseaudio"), {QStringLiteral("--kill")});
-    }
-
-    // Samples recorded so far.
-    qint64 now()
-    {
-        take();
-        return qint64(m_samples.size());
-    }
-    // While nothing else plays the sink renders just ahead of the clock, so the recording's length is
-    // where playback stands; a stream with a longer buffer makes the sink render further ahead, so
-    // while one plays, where playback stands is taken from this mark on the steady clock.
-    void markClock()
-    {
-        spin(50);
-        m_markSamples = now();
-        m_markClock.start();
-    }
-    qint64 playingNow() const { return m_markSamples + m_markClock.nsecsElapsed() * kRate / 1000000000; }
-    qint64 lastAudibleFrom(qint64 from)
-    {
-        take();
-        for (qint64 i = qint64(m_samples.size()) - 1; i >= from; --i)
-            if (std::abs(int(m_samples[size_t(i)])) >= kAudible)
-                return i;
-        return -1;
-    }
-    bool audibleSince(qint64 from) { return lastAudibleFrom(from) >= 0; }
-
-private:
-    void take()
-    {
-        if (!m_file.isOpen() && !m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-            return;
-        m_pending += m_file.readAll();
-        const qsizetype n = m_pending.size() / 2;
-        const auto *s = reinterpret_cast<const qint16 *>(m_pending.constData());
-        m_samples.insert(m_samples.end(), s, s + n);
-        m_pending.remove(0, n * 2);
-    }
-
-    QTemporaryDir m_runtime{QDir::tempPath() + QStringLiteral("/vorkano-bench-rt.XXXXXX")};
-    bool m_daemon = false;
-    QProcess m_zeros, m_record;
-    QFile m_file;
-    qint64 m_markSamples = 0;
-    QElapsedTimer m_markClock;
-    QByteArray m_pending;
-    std::vector<qint16> m_samples;
-};
 
 // The state before each stop: nothing spoken, Peedy on screen, the text in the field, the caret at its start.
 void prepare(frmLesen *w)

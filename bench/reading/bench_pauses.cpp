@@ -1,0 +1,157 @@
+// The pauses a listener hears between sentences, recorded from a private PulseAudio server
+// (privatesink.h) while the main window reads German text: between the sentences of one paragraph
+// (F12 on one paragraph of three one-word sentences), at each paragraph end (F12 on three one-sentence
+// paragraphs) and at each sentence end of sentence reading (F2). One-word sentences keep the pauses
+// between words out of the figures: the two longest silences of a reading are its two sentence pauses.
+// A silence is a stretch below -50 dBFS, so an echo of the voice counts as sound.
+// Both speakers at 50, 130 and 250 words per minute. Without PulseAudio the benchmark prints -1.
+// `bench_pauses gaps` prints every silence of each reading as well.
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "app/frmlesen.h"
+#include "benchwindow.h"
+#include "platform/agent/agentcharacter.h"
+#include "platform/richtextbox.h"
+#include "platform/settingsstore.h"
+#include "platform/speech/speechengine.h"
+#include "privatesink.h"
+#include "reading/voices.h"
+
+using namespace vk;
+
+namespace
+{
+
+constexpr int kRuns = 3;
+
+const QString kOneParagraph = QStringLiteral("Morgen. Sonne. Wasser.");
+const QString kThreeParagraphs = QStringLiteral("Morgen.\r\nSonne.\r\nWasser.");
+
+bool showGaps = false;
+
+AgentCharacter *speaker(frmLesen *w)
+{
+    return frmOptionen().optMann() ? w->peedy : w->miku;
+}
+
+void prepare(frmLesen *w, const QString &text)
+{
+    w->ALLES_STOP();
+    waitFor([w] { return speaker(w)->pendingRequests() == 0 && w->AudioOutputStatus() == 0; }, 20000);
+    spin(300);
+    if (w->txtAnzeige->Text() != text)
+        w->txtAnzeige->setText(text);
+    QApplication::setActiveWindow(w);
+    w->txtAnzeige->setFocus();
+    w->txtAnzeige->setSelStart(0);
+    spin(100);
+}
+
+// The silences between audible samples of `s`, in ms, longest first.
+std::vector<double> silences(const std::vector<qint16> &s, size_t from)
+{
+    std::vector<double> gaps;
+    qint64 last = -1;
+    for (size_t i = from; i < s.size(); ++i) {
+        if (std::abs(int(s[i])) < PrivateSink::audible)
+            continue;
+        const double ms = (qint64(i) - last - 1) * 1000.0 / PrivateSink::rate;
+        if (last >= 0 && ms > 0)
+            gaps.push_back(ms);
+        last = qint64(i);
+    }
+    std::sort(gaps.rbegin(), gaps.rend());
+    return gaps;
+}
+
+// The mean of the two sentence pauses of one reading, median of a few runs.
+double sentencePauses(frmLesen *w, PrivateSink &sink, const QString &text, int key)
+{
+    QList<double> runs;
+    for (int i = 0; i < kRuns; ++i) {
+        prepare(w, text);
+        const qint64 before = sink.now();
+        QTest::keyClick(w->txtAnzeige, Qt::Key(key));
+        // Done when nothing has been heard for longer than any pause.
+        QElapsedTimer t;
+        t.start();
+        qint64 heard = -1;
+        while (t.elapsed() < 40000) {
+            spin(50);
+            const qint64 last = sink.lastAudibleFrom(before);
+            if (last >= 0 && sink.now() - last > 3 * PrivateSink::rate)
+                break;
+            heard = last;
+        }
+        w->ALLES_STOP();
+        if (heard < 0)
+            continue;
+        const std::vector<double> gaps = silences(sink.recorded(), size_t(before));
+        if (showGaps) {
+            std::fprintf(stderr, "  silences:");
+            for (size_t g = 0; g < std::min<size_t>(gaps.size(), 4); ++g)
+                std::fprintf(stderr, " %.0f", gaps[g]);
+            std::fprintf(stderr, "\n");
+        }
+        // Where an echo fills the whole pause, less than two silences are left.
+        runs.append(((gaps.size() > 0 ? gaps[0] : 0) + (gaps.size() > 1 ? gaps[1] : 0)) / 2);
+    }
+    return median(runs);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    BenchWindowEnvironment environment;
+    qunsetenv("VORKANO_AUDIO"); // the real output, into the private server
+    QApplication app(argc, argv);
+    showGaps = argc > 1 && qstrcmp(argv[1], "gaps") == 0;
+    PrivateSink sink;
+    if (!sink.start() || !SpeechEngine::instance().hasAudioDevice()) {
+        for (const char *name : {"peedy", "miku"})
+            for (int wpm : {50, 130, 250}) {
+                std::printf("sentence_pause_in_paragraph_ms_%s_%d: -1 ms\n", name, wpm);
+                std::printf("paragraph_end_pause_ms_%s_%d: -1 ms\n", name, wpm);
+            }
+        return 0;
+    }
+    environment.setUp();
+    SaveSetting("Options", "19", "1"); // the characters are visible
+    auto *w = new frmLesen(Layout::Maxi);
+    w->show();
+    spin(1500);
+    w->activateWindow();
+    QApplication::setActiveWindow(w);
+    if (!QTest::qWaitForWindowActive(w))
+        std::fprintf(stderr, "the window did not become active: keys may not reach it\n");
+
+    for (const bool peedy : {true, false}) {
+        if (peedy)
+            frmOptionen().setOptMann(true);
+        else
+            frmOptionen().setOptFrau(true);
+        const char *name = peedy ? "peedy" : "miku";
+        for (int wpm : {50, 130, 250}) {
+            (peedy ? Woerter_Peedy : Woerter_Miku) = wpm;
+            const double inside = sentencePauses(w, sink, kOneParagraph, Qt::Key_F12);
+            const double paragraphEnd = sentencePauses(w, sink, kThreeParagraphs, Qt::Key_F12);
+            const double sentenceEnd = sentencePauses(w, sink, kOneParagraph, Qt::Key_F2);
+            std::printf("sentence_pause_in_paragraph_ms_%s_%d: %.1f ms\n", name, wpm, inside);
+            std::printf("paragraph_end_pause_ms_%s_%d: %.1f ms\n", name, wpm, paragraphEnd);
+            std::printf("sentence_end_pause_f2_ms_%s_%d: %.1f ms\n", name, wpm, sentenceEnd);
+            std::fflush(stdout);
+        }
+    }
+    w->ALLES_STOP();
+    delete w;
+    return 0;
+}
