@@ -356,6 +356,61 @@ private slots:
         QCOMPARE(longestSilenceMs(heard.value(open), true), 0);
     }
 
+    // After a job that ends with a sentence the next job starts where the next sentence of one
+    // paragraph would start, for each character's voice (Miku's rings on with an echo), language and
+    // speed, and whatever the job ends with (a sentence's pause after a comma or no mark, a quoted
+    // sentence's after a quote): the first job as played, pause included, is as long as the paragraph
+    // up to its second sentence.
+    void theNextJobStartsWhereTheNextSentenceWould_data()
+    {
+        QTest::addColumn<bool>("female");
+        QTest::addColumn<int>("language");
+        QTest::addColumn<int>("speed");
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<QString>("inParagraph"); // how the first sentence ends in the paragraph
+        for (bool female : {false, true})
+            for (int language : {1031, 1033})
+                for (int speed : {50, 130, 250})
+                    QTest::addRow("%s %s %d", female ? "Miku" : "Peedy", language == 1031 ? "de" : "en",
+                                  speed)
+                        << female << language << speed << u"."_qs << u"."_qs;
+        QTest::newRow("Miku de 130 comma") << true << 1031 << 130 << u","_qs << u"."_qs;
+        QTest::newRow("Miku en 250 no mark") << true << 1033 << 250 << QString() << u"."_qs;
+        QTest::newRow("Miku en 130 ellipsis") << true << 1033 << 130 << u"..."_qs << u"."_qs;
+        QTest::newRow("Miku de 130 quote") << true << 1031 << 130 << u".\u201C"_qs << u".\u201C"_qs;
+        QTest::newRow("Peedy de 130 quote") << false << 1031 << 130 << u".\u201C"_qs << u".\u201C"_qs;
+        QTest::newRow("Peedy en 250 bracket") << false << 1033 << 250 << u"!)"_qs << u"!)"_qs;
+    }
+
+    void theNextJobStartsWhereTheNextSentenceWould()
+    {
+        QFETCH(bool, female);
+        QFETCH(int, language);
+        QFETCH(int, speed);
+        QFETCH(QString, ending);
+        QFETCH(QString, inParagraph);
+        // The characters' own pitches.
+        const QString tags = u"\\pit=%1\\\\spd=%2\\"_qs.arg(female ? 160 : 85).arg(speed);
+        const QString first = language == 1031 ? u"Regen"_qs : u"Rain"_qs;
+        const QString second = language == 1031 ? u"Morgen."_qs : u"Maybe."_qs;
+        const VoiceSelection voice{language, QString(), female};
+        quint64 paragraph = 0, ended = 0, next = 0;
+        const auto heard = record([&] {
+            paragraph = engine->speak(tags + first + inParagraph + u' ' + second, voice);
+            ended = engine->speak(tags + first + ending, voice, vk::JobEnd::SentencePause);
+            next = engine->speak(tags + second, voice);
+            return next;
+        });
+        QVERIFY(!heard.isEmpty());
+        auto ms = [&](quint64 job) {
+            return int(heard.value(job).size() * 1000 / vk::SpeechSink::sampleRate);
+        };
+        const int nextInParagraph = ms(paragraph) - ms(next);
+        QVERIFY2(std::abs(ms(ended) - nextInParagraph) <= 100,
+                 qPrintable(u"the next starts after %1 ms, in a paragraph after %2 ms"_qs.arg(ms(ended)).arg(
+                     nextInParagraph)));
+    }
+
     // Nothing to say, nothing to pause after.
     void aJobWithoutSoundGetsNoPause()
     {

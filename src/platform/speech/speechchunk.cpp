@@ -82,6 +82,28 @@ std::optional<SpeechChunk> JobEdges::take(SpeechChunk &&c)
     return std::move(c);
 }
 
+bool endsWithSentencePause(QStringView text)
+{
+    while (!text.isEmpty() && text.back().isSpace())
+        text.chop(1);
+    if (text.endsWith(u"..."))
+        return false;
+    return text.endsWith(u'.') || text.endsWith(u'!') || text.endsWith(u'?');
+}
+
+QString closingMarks(QStringView text)
+{
+    QString marks;
+    for (qsizetype i = text.size() - 1; i >= 0 && !text.at(i).isLetterOrNumber(); --i) {
+        const QChar c = text.at(i);
+        const QChar::Category k = c.category();
+        if (k == QChar::Punctuation_Close || k == QChar::Punctuation_FinalQuote ||
+            k == QChar::Punctuation_InitialQuote || c == u'"' || c == u'\'')
+            marks.prepend(c);
+    }
+    return marks;
+}
+
 std::vector<WordMark> JobEdges::finish()
 {
     std::vector<WordMark> words = std::move(m_tail.words);

@@ -2,6 +2,7 @@
 // Audio of a speech job on its way from the engine thread to the sink, and the rule that cuts the
 // silence at the edges of a job.
 
+#include <QString>
 #include <QtGlobal>
 
 #include <optional>
@@ -40,10 +41,20 @@ public:
     std::vector<WordMark> finish();
     // Whether anything audible has been handed on.
     bool heard() const { return m_heard; }
+    // The samples of silence after the last sound so far, held back (before finish()).
+    int heldBack() const { return int(m_tail.samples.size()); }
 
 private:
     bool m_heard = false; // an audible sample has been handed on
     SpeechChunk m_tail;   // silence after the last sound so far
 };
+
+// Whether espeak-ng, asked to pause at the end of this text, makes the pause it makes between two
+// sentences: after a full stop, a question or an exclamation mark; not after an ellipsis, a comma, a
+// closing quote (a longer one) or no mark at all (a pause where the text would go on without one).
+bool endsWithSentencePause(QStringView text);
+
+// The closing quotes and brackets among the marks after a text's last word, in their order.
+QString closingMarks(QStringView text);
 
 } // namespace vk

@@ -64,7 +64,8 @@ struct SynthCall {
     JobEdges *edges = nullptr;
     bool measureOnly = false;
     bool aborted = false;
-    std::vector<qint16> *capture = nullptr; // all samples go here, nothing is played
+    std::vector<qint16> *capture = nullptr;    // all samples go here, nothing is played
+    std::vector<int> *capturedWords = nullptr; // with capture: the sample where each word starts
 };
 
 bool isBlank(QStringView text)
@@ -163,6 +164,7 @@ struct SpeechEngine::Private {
     SynthCall *call = nullptr;
     QByteArray voiceKey;
     std::map<QByteArray, int> pauseSamples; // sentencePauseSamples() by voice and settings
+    bool endPaused = false;                 // espeak-ng made the pause after the job's last sentence
 
     bool isCancelled(quint64 job)
     {
@@ -208,15 +210,18 @@ struct SpeechEngine::Private {
                 synthesize(item, false, &edges);
             if (!isCancelled(item.job)) {
                 // The silence after the last sound is not played; words in it are kept.
+                const int heldBack = edges.heldBack();
                 Chunk words;
                 words.job = item.job;
                 words.words = edges.finish();
                 if (!words.words.empty())
                     push(std::move(words));
                 if (item.end == JobEnd::SentencePause && edges.heard()) {
+                    // Counted from where the text's audio ends, not from its last sound: a voice with
+                    // an echo rings on past it by one echo or two, as loud as that sound was.
                     Chunk pause;
                     pause.job = item.job;
-                    pause.samples.assign(size_t(sentencePauseSamples(item)), 0);
+                    pause.samples.assign(size_t(heldBack + (endPaused ? 0 : sentencePauseSamples(item))), 0);
                     if (!pause.samples.empty())
                         push(std::move(pause));
                 }
@@ -277,47 +282,55 @@ struct SpeechEngine::Private {
         return p;
     }
 
-    // The silence espeak-ng puts between two sentences of one text, with the voice and settings of
-    // the job's last words (the gap between words included): measured once per setting on two short
-    // sentences, from the last sound of the first to the first of the second (as a job's edges are cut).
+    // How much later than where a text of one sentence ends the next sentence of a longer text starts
+    // (espeak-ng ends a text with a shorter pause than it makes between two sentences), with the voice
+    // and settings of the job's last words, the gap between words included. Measured once per setting
+    // on two short sentences.
     int sentencePauseSamples(const WorkItem &item)
+    {
+        const SpeechSegment *last = lastSpokenSegment(item);
+        if (!last)
+            return 0;
+        applyVoice(item.voice, last->state.style);
+        const EspeakParameters p = applyParameters(*last, item.voice.female);
+        // espeak-ng pauses longer after a closing quote or bracket, and part of that pause comes
+        // before the end of the text: the sentence measured ends with the job's.
+        const QByteArray sentence = "Ja." + closingMarks(last->text).toUtf8();
+        const QByteArray key = voiceKey + '|' + QByteArray::number(p.pitch) + ',' +
+                               QByteArray::number(p.range) + ',' + QByteArray::number(p.rate) + ',' +
+                               QByteArray::number(p.wordGap) + ',' + QByteArray::number(p.volume) + '|' +
+                               sentence;
+        if (const auto it = pauseSamples.find(key); it != pauseSamples.end())
+            return it->second;
+        std::vector<qint16> one, two;
+        std::vector<int> words;
+        capture(sentence, one, nullptr);
+        capture(sentence + " Ja.", two, &words);
+        const int pause = words.size() >= 2 ? qMax(0, words[1] - int(one.size())) : 0;
+        if (!quit)
+            pauseSamples[key] = pause;
+        return pause;
+    }
+
+    // Synthesizes `text` into `samples`, with the sample where each word starts; nothing is played.
+    void capture(const QByteArray &text, std::vector<qint16> &samples, std::vector<int> *wordStarts)
+    {
+        SynthCall c;
+        c.capture = &samples;
+        c.capturedWords = wordStarts;
+        call = &c;
+        espeak_Synth(text.constData(), size_t(text.size()) + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8,
+                     nullptr, nullptr);
+        call = nullptr;
+    }
+
+    static const SpeechSegment *lastSpokenSegment(const WorkItem &item)
     {
         const SpeechSegment *last = nullptr;
         for (const SpeechSegment &segment : item.parsed.segments)
             if (!isBlank(segment.text))
                 last = &segment;
-        if (!last)
-            return 0;
-        applyVoice(item.voice, last->state.style);
-        const EspeakParameters p = applyParameters(*last, item.voice.female);
-        const QByteArray key = voiceKey + '|' + QByteArray::number(p.pitch) + ',' +
-                               QByteArray::number(p.range) + ',' + QByteArray::number(p.rate) + ',' +
-                               QByteArray::number(p.wordGap) + ',' + QByteArray::number(p.volume);
-        if (const auto it = pauseSamples.find(key); it != pauseSamples.end())
-            return it->second;
-        std::vector<qint16> samples;
-        SynthCall c;
-        c.capture = &samples;
-        static const char sentences[] = "Ja. Ja.";
-        call = &c;
-        espeak_Synth(sentences, sizeof sentences, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
-        call = nullptr;
-        // The longest silence between two sounds: the one between the sentences.
-        int pause = 0, run = 0;
-        bool heard = false;
-        for (qint16 v : samples) {
-            if (std::abs(int(v)) >= JobEdges::silenceLevel) {
-                if (heard)
-                    pause = qMax(pause, run);
-                heard = true;
-                run = 0;
-            } else {
-                ++run;
-            }
-        }
-        if (!quit)
-            pauseSamples[key] = pause;
-        return pause;
+        return last;
     }
 
     // Returns the number of samples produced.
@@ -325,6 +338,8 @@ struct SpeechEngine::Private {
     {
         qint64 total = 0;
         const QString language = QString::fromLatin1(item.voice.language);
+        const SpeechSegment *last = lastSpokenSegment(item);
+        endPaused = false;
         for (const SpeechSegment &segment : item.parsed.segments) {
             if (isBlank(segment.text))
                 continue;
@@ -335,8 +350,12 @@ struct SpeechEngine::Private {
             bool aborted = false;
             for (int start = 0; start < spoken.text.size() && !aborted;) {
                 const int end = pieceEnd(spoken.text, start);
-                aborted =
-                    synthesizePiece(item, segment, spoken, start, end - start, measureOnly, edges, total);
+                // A job that pauses after its last sentence has espeak-ng make that pause where it can,
+                // so the voice's echo rings on into it as between two sentences of one text.
+                endPaused = !measureOnly && item.end == JobEnd::SentencePause && &segment == last &&
+                            isBlank(QStringView(spoken.text).mid(end)) && endsWithSentencePause(spoken.text);
+                aborted = synthesizePiece(item, segment, spoken, start, end - start, measureOnly, edges,
+                                          total, endPaused);
                 start = end;
             }
             if (aborted || quit)
@@ -347,7 +366,8 @@ struct SpeechEngine::Private {
 
     // Returns true when the job was stopped during the call.
     bool synthesizePiece(const WorkItem &item, const SpeechSegment &segment, const SpokenText &spoken,
-                         int start, int length, bool measureOnly, JobEdges *edges, qint64 &total)
+                         int start, int length, bool measureOnly, JobEdges *edges, qint64 &total,
+                         bool endPause)
     {
         const QStringView piece = QStringView(spoken.text).mid(start, length);
         if (isBlank(piece))
@@ -369,8 +389,8 @@ struct SpeechEngine::Private {
         }
         const QByteArray utf8 = engineInput(piece);
         call = &c;
-        espeak_Synth(utf8.constData(), size_t(utf8.size()) + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8,
-                     nullptr, nullptr);
+        espeak_Synth(utf8.constData(), size_t(utf8.size()) + 1, 0, POS_CHARACTER, 0,
+                     espeakCHARS_UTF8 | (endPause ? espeakENDPAUSE : 0), nullptr, nullptr);
         call = nullptr;
         total += c.produced;
         if (!measureOnly && !c.pendingWords.empty() && !c.aborted) {
@@ -405,6 +425,9 @@ struct SpeechEngine::Private {
         if (!c)
             return 0;
         if (c->capture) {
+            for (espeak_EVENT *e = events; e && e->type != espeakEVENT_LIST_TERMINATED; ++e)
+                if (c->capturedWords && e->type == espeakEVENT_WORD && e->text_position > 0 && e->length > 0)
+                    c->capturedWords->push_back(e->sample);
             if (wav && count > 0)
                 c->capture->insert(c->capture->end(), wav, wav + count);
             return quit ? 1 : 0;
