@@ -22,17 +22,17 @@ MOC=${MOC:-$(pkg-config --variable=libexecdir Qt6Core 2>/dev/null || true)/moc}
 [ -x "$MOC" ] || MOC=/usr/lib/qt6/libexec/moc
 
 mkdir -p "$OUT/field-obj" "$OUT/field-corpus" "$OUT/field-artifacts"
-SRC=(src/platform/richtextbox.cpp src/platform/fieldlayout.cpp src/platform/segmentedparagraph.cpp
-     src/platform/documentfill.cpp src/platform/rtf/documentfile.cpp src/platform/rtf/rtfreader.cpp
+SRC=(src/platform/field/richtextbox.cpp src/platform/field/fieldlayout.cpp src/platform/field/segmentedparagraph.cpp
+     src/platform/field/documentfill.cpp src/platform/rtf/documentfile.cpp src/platform/rtf/rtfreader.cpp
      src/platform/rtf/rtfwriter.cpp src/platform/rtf/codepages.cpp tests/platform/fuzz/fuzz_field.cpp)
-MOCCED=(src/platform/richtextbox.h src/platform/fieldlayout.h)
+MOCCED=(src/platform/field/richtextbox.h src/platform/field/fieldlayout.h)
 QTINC=$(pkg-config --variable=includedir Qt6Gui)
 QTVER=$(pkg-config --modversion Qt6Gui)
 FLAGS=(-std=c++20 -g -O1 -fPIC -fno-omit-frame-pointer -fsanitize=fuzzer,address,undefined
        -fno-sanitize-recover=undefined -Isrc $(pkg-config --cflags Qt6Widgets Qt6Test)
        -I"$QTINC/QtGui/$QTVER" -I"$QTINC/QtGui/$QTVER/QtGui" -I"$QTINC/QtCore/$QTVER" -I"$QTINC/QtCore/$QTVER/QtCore")
 BIN=$OUT/fuzz_field
-if [ ! -x "$BIN" ] || [ -n "$(find "${SRC[@]}" src/platform/*.h src/platform/rtf/*.h "$0" -newer "$BIN")" ]; then
+if [ ! -x "$BIN" ] || [ -n "$(find "${SRC[@]}" src/platform/field/*.h src/platform/rtf/*.h "$0" -newer "$BIN")" ]; then
   echo "fuzz-field: building $BIN with $CXX"
   MOCSRC=()
   for h in "${MOCCED[@]}"; do

@@ -16,7 +16,7 @@
 #include <unistd.h>
 
 #include "app/fenstereinstellungen.h"
-#include "platform/richtextbox.h"
+#include "platform/field/richtextbox.h"
 #include "platform/settingsstore.h"
 
 using namespace vk;

@@ -13,7 +13,7 @@
 #include "app/frmlesen.h"
 #include "app/startup.h"
 #include "platform/cmdialog.h"
-#include "platform/richtextbox.h"
+#include "platform/field/richtextbox.h"
 #include "platform/settingsstore.h"
 
 #include "../reading/benchwindow.h"

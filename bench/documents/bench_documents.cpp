@@ -17,7 +17,7 @@
 #include "app/frmlesen.h"
 #include "documents/dokumentverlauf.h"
 #include "platform/filelists.h"
-#include "platform/richtextbox.h"
+#include "platform/field/richtextbox.h"
 #include "platform/settingsstore.h"
 
 #include "../reading/benchwindow.h"

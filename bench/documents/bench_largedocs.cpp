@@ -16,7 +16,7 @@
 
 #include "app/frmlesen.h"
 #include "platform/filelists.h"
-#include "platform/richtextbox.h"
+#include "platform/field/richtextbox.h"
 #include "reading/absatzlesen.h"
 
 #include "../reading/benchwindow.h"

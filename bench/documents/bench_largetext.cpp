@@ -25,7 +25,7 @@
 #include "app/frmlesen.h"
 #include "platform/agent/agentcharacter.h"
 #include "platform/filelists.h"
-#include "platform/richtextbox.h"
+#include "platform/field/richtextbox.h"
 #include "reading/satzlesen.h"
 
 #include "../reading/benchwindow.h"

@@ -15,7 +15,7 @@
 #include "app/frmlesen.h"
 #include "platform/agent/agentcharacter.h"
 #include "platform/filelists.h"
-#include "platform/richtextbox.h"
+#include "platform/field/richtextbox.h"
 
 #include "../reading/benchwindow.h"
 #include "benchdocs.h"

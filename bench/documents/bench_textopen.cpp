@@ -12,9 +12,9 @@
 #include <cstdio>
 
 #include "app/frmlesen.h"
-#include "platform/documentfill.h"
+#include "platform/field/documentfill.h"
 #include "platform/filelists.h"
-#include "platform/richtextbox.h"
+#include "platform/field/richtextbox.h"
 
 #include "../reading/benchwindow.h"
 #include "benchdocs.h"

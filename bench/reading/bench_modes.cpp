@@ -12,7 +12,7 @@
 
 #include "app/frmlesen.h"
 #include "platform/agent/agentcharacter.h"
-#include "platform/richtextbox.h"
+#include "platform/field/richtextbox.h"
 #include "platform/speech/speechengine.h"
 #include "reading/absatzlesen.h"
 #include "reading/countdownlesen.h"

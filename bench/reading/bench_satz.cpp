@@ -13,7 +13,7 @@
 #include "app/frmlesen.h"
 #include "app/globals.h"
 #include "platform/agent/agentcharacter.h"
-#include "platform/richtextbox.h"
+#include "platform/field/richtextbox.h"
 #include "reading/satzlesen.h"
 
 #include "benchwindow.h"

@@ -4,7 +4,7 @@
 #include <QKeyEvent>
 
 #include "app/frmlesen.h"
-#include "platform/richtextbox.h"
+#include "platform/field/richtextbox.h"
 
 namespace vk
 {

@@ -16,7 +16,7 @@
 #include "platform/controlcolors.h"
 #include "platform/filelists.h"
 #include "platform/msgbox.h"
-#include "platform/richtextbox.h"
+#include "platform/field/richtextbox.h"
 #include "platform/settingsstore.h"
 #include "reading/optionen.h"
 #include "reading/sprachen.h"

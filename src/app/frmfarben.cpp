@@ -19,7 +19,7 @@
 #include "platform/cmdialog.h"
 #include "platform/controlcolors.h"
 #include "platform/filelists.h"
-#include "platform/richtextbox.h"
+#include "platform/field/richtextbox.h"
 #include "platform/settingsstore.h"
 
 namespace vk

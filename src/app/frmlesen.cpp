@@ -20,7 +20,7 @@
 #include "platform/icons.h"
 #include "platform/installation.h"
 #include "platform/msgbox.h"
-#include "platform/richtextbox.h"
+#include "platform/field/richtextbox.h"
 #include "platform/settingsstore.h"
 #include "platform/skiperrors.h"
 #include "reading/absatzlesen.h"

@@ -15,7 +15,7 @@
 #include "platform/icons.h"
 #include "platform/instantbutton.h"
 #include "platform/menustyle.h"
-#include "platform/richtextbox.h"
+#include "platform/field/richtextbox.h"
 #include "reading/programselection.h"
 #include "reading/sprachen.h"
 

@@ -6,7 +6,7 @@
 
 #include "app/frmlesen.h"
 #include "app/layouts.h"
-#include "platform/richtextbox.h"
+#include "platform/field/richtextbox.h"
 
 namespace vk
 {

@@ -11,7 +11,7 @@
 
 #include "app/feldtasten.h"
 #include "app/menustates.h"
-#include "platform/richtextbox.h"
+#include "platform/field/richtextbox.h"
 #include "platform/skiperrors.h"
 #include "reading/optionenfenster.h"
 

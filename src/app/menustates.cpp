@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "app/frmlesen.h"
-#include "platform/richtextbox.h"
+#include "platform/field/richtextbox.h"
 
 namespace vk
 {

@@ -6,7 +6,7 @@
 #include "app/fenstereinstellungen.h"
 #include "app/frmlesen.h"
 #include "platform/cmdialog.h"
-#include "platform/richtextbox.h"
+#include "platform/field/richtextbox.h"
 #include "platform/settingsstore.h"
 
 namespace vk

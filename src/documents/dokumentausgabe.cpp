@@ -14,7 +14,7 @@
 #include "platform/filelists.h"
 #include "platform/msgbox.h"
 #include "platform/printcontrol.h"
-#include "platform/richtextbox.h"
+#include "platform/field/richtextbox.h"
 #include "platform/rtf/rtfwriter.h"
 
 namespace vk

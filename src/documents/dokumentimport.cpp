@@ -23,7 +23,7 @@
 #include "platform/filelists.h"
 #include "platform/msgbox.h"
 #include "platform/nativenames.h"
-#include "platform/richtextbox.h"
+#include "platform/field/richtextbox.h"
 #include "platform/textcodec/textdecoding.h"
 
 namespace vk

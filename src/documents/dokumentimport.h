@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "documents/rules/documentrules.h"
-#include "platform/richtextbox.h"
+#include "platform/field/richtextbox.h"
 
 namespace vk
 {

@@ -8,7 +8,7 @@
 
 #include "documents/convert/detager.h"
 #include "platform/fileread.h"
-#include "platform/richtextbox.h"
+#include "platform/field/richtextbox.h"
 #include "platform/rtf/rtfreader.h"
 
 #include <fcntl.h>

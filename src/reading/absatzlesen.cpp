@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "app/frmlesen.h"
-#include "platform/richtextbox.h"
+#include "platform/field/richtextbox.h"
 #include "reading/countdownlesen.h"
 #include "reading/programselection.h"
 #include "reading/text/paragraphs.h"

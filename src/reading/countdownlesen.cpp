@@ -11,7 +11,7 @@
 #include "app/globals.h"
 #include "platform/agent/agentcharacter.h"
 #include "platform/msgbox.h"
-#include "platform/richtextbox.h"
+#include "platform/field/richtextbox.h"
 #include "platform/rtf/rtfwriter.h"
 #include "platform/skiperrors.h"
 #include "reading/optionen.h"

@@ -15,7 +15,7 @@
 #include "app/globals.h"
 #include "app/layouts.h"
 #include "platform/ontop.h"
-#include "platform/richtextbox.h"
+#include "platform/field/richtextbox.h"
 #include "platform/skiperrors.h"
 #include "reading/optionen.h"
 #include "reading/text/ansagetexte.h"

@@ -9,7 +9,7 @@
 #include "app/frmlesen.h"
 #include "app/globals.h"
 #include "platform/agent/agentcharacter.h"
-#include "platform/richtextbox.h"
+#include "platform/field/richtextbox.h"
 #include "platform/skiperrors.h"
 #include "reading/absatzlesen.h"
 #include "reading/optionen.h"

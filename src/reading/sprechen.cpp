@@ -10,7 +10,7 @@
 #include "app/frmlesen.h"
 #include "app/globals.h"
 #include "platform/agent/agentcontrol.h"
-#include "platform/richtextbox.h"
+#include "platform/field/richtextbox.h"
 #include "reading/absatzlesen.h"
 #include "reading/optionen.h"
 #include "reading/text/speaking.h"

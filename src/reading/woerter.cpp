@@ -5,7 +5,7 @@
 #include <QLabel>
 
 #include "app/frmlesen.h"
-#include "platform/richtextbox.h"
+#include "platform/field/richtextbox.h"
 #include "platform/skiperrors.h"
 #include "reading/ansagen.h"
 #include "reading/optionen.h"

@@ -17,7 +17,7 @@
 #include "platform/cmdialog.h"
 #include "platform/controlcolors.h"
 #include "platform/filelists.h"
-#include "platform/richtextbox.h"
+#include "platform/field/richtextbox.h"
 #include "platform/settingsstore.h"
 
 #include "../reading/windowtest.h"

@@ -13,7 +13,7 @@
 #include "app/feldtasten.h"
 #include "app/frmlesen.h"
 #include "platform/cmdialog.h"
-#include "platform/richtextbox.h"
+#include "platform/field/richtextbox.h"
 
 #include "../reading/windowtest.h"
 

@@ -15,7 +15,7 @@
 #include "platform/controlcolors.h"
 #include "platform/filelists.h"
 #include "platform/installation.h"
-#include "platform/richtextbox.h"
+#include "platform/field/richtextbox.h"
 #include "platform/settingsstore.h"
 #include "reading/optionen.h"
 

@@ -20,7 +20,7 @@
 #include "app/frmtip.h"
 #include "app/globals.h"
 #include "app/schriftart.h"
-#include "platform/richtextbox.h"
+#include "platform/field/richtextbox.h"
 #include "platform/settingsstore.h"
 
 #include "../reading/windowtest.h"

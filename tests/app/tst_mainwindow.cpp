@@ -14,7 +14,7 @@
 #include "app/globals.h"
 #include "app/startup.h"
 #include "platform/filelists.h"
-#include "platform/richtextbox.h"
+#include "platform/field/richtextbox.h"
 
 using namespace vk;
 

@@ -14,7 +14,7 @@
 #include <QtTest>
 
 #include "app/frmlesen.h"
-#include "platform/richtextbox.h"
+#include "platform/field/richtextbox.h"
 
 #include "../reading/windowtest.h"
 

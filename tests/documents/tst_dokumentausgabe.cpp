@@ -22,7 +22,7 @@
 #include "platform/cmdialog.h"
 #include "platform/msgbox.h"
 #include "platform/printcontrol.h"
-#include "platform/richtextbox.h"
+#include "platform/field/richtextbox.h"
 
 #include "../reading/windowtest.h"
 

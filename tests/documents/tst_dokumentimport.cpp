@@ -21,7 +21,7 @@
 #include "documents/dokumentverlauf.h"
 #include "platform/converters.h"
 #include "platform/filelists.h"
-#include "platform/richtextbox.h"
+#include "platform/field/richtextbox.h"
 #include "platform/settingsstore.h"
 
 #include "../reading/windowtest.h"

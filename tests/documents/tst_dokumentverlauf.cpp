@@ -16,7 +16,7 @@
 #include "documents/dokumentverlauf.h"
 #include "platform/cmdialog.h"
 #include "platform/filelists.h"
-#include "platform/richtextbox.h"
+#include "platform/field/richtextbox.h"
 #include "platform/settingsstore.h"
 
 #include "../reading/windowtest.h"

@@ -15,7 +15,7 @@
 #include "platform/filelists.h"
 #include "platform/nativenames.h"
 #include "testfile.h"
-#include "platform/richtextbox.h"
+#include "platform/field/richtextbox.h"
 #include "platform/settingsstore.h"
 
 #include "../reading/windowtest.h"

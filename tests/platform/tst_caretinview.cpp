@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "platform/fieldlayout.h"
-#include "platform/richtextbox.h"
+#include "platform/field/fieldlayout.h"
+#include "platform/field/richtextbox.h"
 
 using namespace vk;
 

@@ -7,7 +7,7 @@
 
 #include <random>
 
-#include "platform/documentfill.h"
+#include "platform/field/documentfill.h"
 #include "platform/fileread.h"
 #include "platform/textcodec/textdecoding.h"
 

@@ -9,8 +9,8 @@
 
 #include <random>
 
-#include "platform/fieldlayout.h"
-#include "platform/richtextbox.h"
+#include "platform/field/fieldlayout.h"
+#include "platform/field/richtextbox.h"
 
 using namespace vk;
 

@@ -2,7 +2,7 @@
 #include <QMimeData>
 #include <QtTest>
 
-#include "platform/richtextbox.h"
+#include "platform/field/richtextbox.h"
 
 using namespace vk;
 

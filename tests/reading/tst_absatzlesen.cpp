@@ -11,7 +11,7 @@
 #include "platform/agent/agentcharacter.h"
 #include "platform/installation.h"
 #include "platform/msgbox.h"
-#include "platform/richtextbox.h"
+#include "platform/field/richtextbox.h"
 #include "platform/settingsstore.h"
 #include "reading/absatzlesen.h"
 #include "reading/optionen.h"

@@ -17,7 +17,7 @@
 #include "platform/agent/agentcharacter.h"
 #include "platform/installation.h"
 #include "platform/msgbox.h"
-#include "platform/richtextbox.h"
+#include "platform/field/richtextbox.h"
 #include "platform/rtf/rtfwriter.h"
 #include "platform/settingsstore.h"
 #include "reading/countdownlesen.h"

@@ -8,7 +8,7 @@
 #include "app/frmlesen.h"
 #include "platform/agent/agentcharacter.h"
 #include "platform/cmdialog.h"
-#include "platform/richtextbox.h"
+#include "platform/field/richtextbox.h"
 #include "reading/absatzlesen.h"
 #include "reading/countdownlesen.h"
 #include "reading/satzlesen.h"

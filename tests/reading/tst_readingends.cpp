@@ -10,7 +10,7 @@
 #include "app/frmlesen.h"
 #include "platform/agent/agentcharacter.h"
 #include "platform/agent/balloonwindow.h"
-#include "platform/richtextbox.h"
+#include "platform/field/richtextbox.h"
 #include "reading/absatzlesen.h"
 #include "reading/countdownlesen.h"
 #include "reading/readingclock.h"

@@ -7,7 +7,7 @@
 #include "app/frmlesen.h"
 #include "app/globals.h"
 #include "platform/agent/agentcharacter.h"
-#include "platform/richtextbox.h"
+#include "platform/field/richtextbox.h"
 
 #include "windowtest.h"
 

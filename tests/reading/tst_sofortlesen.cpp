@@ -11,7 +11,7 @@
 #include "app/globals.h"
 #include "platform/agent/agentcharacter.h"
 #include "platform/clipboardchain.h"
-#include "platform/richtextbox.h"
+#include "platform/field/richtextbox.h"
 #include "platform/settingsstore.h"
 #include "reading/countdownlesen.h"
 #include "reading/frmsofortlesen.h"

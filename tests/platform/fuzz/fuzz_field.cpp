@@ -3,8 +3,8 @@
 // field (offscreen) gets them all; a plain QTextEdit gets the edits at the same caret. After every step:
 // the field's text is the plain field's, the caret is inside the document, the caret's line number is
 // below the line count, and the layout's hit test at the caret finds a position in the document.
-#include "platform/fieldlayout.h"
-#include "platform/richtextbox.h"
+#include "platform/field/fieldlayout.h"
+#include "platform/field/richtextbox.h"
 
 #include <QApplication>
 #include <QScrollBar>

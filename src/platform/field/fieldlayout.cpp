@@ -1,4 +1,4 @@
-#include "platform/fieldlayout.h"
+#include "platform/field/fieldlayout.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "platform/richtextbox.h"
+#include "platform/field/richtextbox.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
@@ -15,10 +15,10 @@
 
 #include <optional>
 
-#include "platform/documentfill.h"
-#include "platform/fieldlayout.h"
+#include "platform/field/documentfill.h"
+#include "platform/field/fieldlayout.h"
 #include "platform/rtf/documentfile.h"
-#include "platform/segmentedparagraph.h"
+#include "platform/field/segmentedparagraph.h"
 
 namespace vk
 {

@@ -1,4 +1,4 @@
-#include "platform/segmentedparagraph.h"
+#include "platform/field/segmentedparagraph.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-#include "platform/fieldlayout.h"
+#include "platform/field/fieldlayout.h"
 
 namespace vk
 {

@@ -16,7 +16,7 @@
 #include <QTextBlock>
 #include <QTextOption>
 
-#include "platform/segmentedparagraph.h"
+#include "platform/field/segmentedparagraph.h"
 
 #include <unordered_map>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "documentfill.h"
+#include "platform/field/documentfill.h"
 
-#include "textcodec/textdecoding.h"
+#include "platform/textcodec/textdecoding.h"
 
 #include <QStringDecoder>
 #include <QTextCursor>
