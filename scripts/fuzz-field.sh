@@ -24,7 +24,8 @@ MOC=${MOC:-$(pkg-config --variable=libexecdir Qt6Core 2>/dev/null || true)/moc}
 mkdir -p "$OUT/field-obj" "$OUT/field-corpus" "$OUT/field-artifacts"
 SRC=(src/platform/field/richtextbox.cpp src/platform/field/fieldlayout.cpp src/platform/field/segmentedparagraph.cpp
      src/platform/field/documentfill.cpp src/platform/rtf/documentfile.cpp src/platform/rtf/rtfreader.cpp
-     src/platform/rtf/rtfwriter.cpp src/platform/rtf/codepages.cpp tests/platform/fuzz/fuzz_field.cpp)
+     src/platform/rtf/rtfwriter.cpp src/platform/textcodec/codepages.cpp src/platform/textcodec/textdecoding.cpp
+     tests/platform/fuzz/fuzz_field.cpp)
 MOCCED=(src/platform/field/richtextbox.h src/platform/field/fieldlayout.h)
 QTINC=$(pkg-config --variable=includedir Qt6Gui)
 QTVER=$(pkg-config --modversion Qt6Gui)
@@ -32,7 +33,7 @@ FLAGS=(-std=c++20 -g -O1 -fPIC -fno-omit-frame-pointer -fsanitize=fuzzer,address
        -fno-sanitize-recover=undefined -Isrc $(pkg-config --cflags Qt6Widgets Qt6Test)
        -I"$QTINC/QtGui/$QTVER" -I"$QTINC/QtGui/$QTVER/QtGui" -I"$QTINC/QtCore/$QTVER" -I"$QTINC/QtCore/$QTVER/QtCore")
 BIN=$OUT/fuzz_field
-if [ ! -x "$BIN" ] || [ -n "$(find "${SRC[@]}" src/platform/field/*.h src/platform/rtf/*.h "$0" -newer "$BIN")" ]; then
+if [ ! -x "$BIN" ] || [ -n "$(find "${SRC[@]}" src/platform/field/*.h src/platform/rtf/*.h src/platform/textcodec/*.h "$0" -newer "$BIN")" ]; then
   echo "fuzz-field: building $BIN with $CXX"
   MOCSRC=()
   for h in "${MOCCED[@]}"; do
