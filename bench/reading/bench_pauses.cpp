@@ -19,7 +19,7 @@
 #include "app/frmlesen.h"
 #include "benchwindow.h"
 #include "platform/agent/agentcharacter.h"
-#include "platform/richtextbox.h"
+#include "platform/field/richtextbox.h"
 #include "platform/settingsstore.h"
 #include "platform/speech/speechengine.h"
 #include "privatesink.h"
