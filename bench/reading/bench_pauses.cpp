@@ -23,7 +23,7 @@
 #include "platform/settingsstore.h"
 #include "platform/speech/speechengine.h"
 #include "privatesink.h"
-#include "reading/voices.h"
+#include "reading/optionen.h"
 
 using namespace vk;
 
