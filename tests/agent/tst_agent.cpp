@@ -729,6 +729,22 @@ private slots:
         QVERIFY(!miku->framesScheduled()); // never shown
     }
 
+    // A figure made as tall as it may be bobs by dozens of pixels; it still wakes the program no more
+    // than ten times a second for that.
+    void tallCharacterBobsAtAFewFramesASecond()
+    {
+        peedy->setHeight(4096);
+        peedy->Show();
+        QTRY_COMPARE_WITH_TIMEOUT(peedy->pendingRequests(), 0, kLong);
+        QTest::qWait(300);
+        const int wakeups = peedy->frameWakeups();
+        const int painted = peedy->window()->paintedFrames();
+        QTest::qWait(2000);
+        QVERIFY2(peedy->frameWakeups() - wakeups <= 22,
+                 qPrintable(QString::number(peedy->frameWakeups() - wakeups)));
+        QVERIFY(peedy->window()->paintedFrames() - painted >= 5);
+    }
+
     void mouthMovesWhileSpeaking()
     {
         miku->Show();

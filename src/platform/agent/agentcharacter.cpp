@@ -19,6 +19,7 @@ namespace
 constexpr int kFrameMs = 40;
 // A mouth that only opens and closes while words come needs fewer frames than a figure in motion.
 constexpr int kTalkFrameMs = 70;
+constexpr int kIdleMinFrameMs = 100;
 constexpr int kShowMs = 350;
 constexpr int kHideMs = 250;
 constexpr int kGestureMs = 1500;
@@ -468,8 +469,10 @@ void AgentCharacter::scheduleFrame(qint64 t)
         due = m_blinkAt + IdleMotion::kBlinkMs;
     const qint64 bob =
         IdleMotion::nextBobStep(t, m_def.height > 0 ? double(m_window->height()) / m_def.height : 0);
+    // A figure made very tall bobs by many pixels: its steps are not worth more frames than a
+    // figure in motion gets.
     if (bob >= 0)
-        due = qMin(due, bob);
+        due = qMin(due, qMax(bob, t + kIdleMinFrameMs));
     m_frameTimer.start(int(qBound<qint64>(qint64(1), due - t, qint64(60000))));
 }
 
