@@ -42,7 +42,7 @@ const char16_t kLetters[] = u"aeinrstWMil .,-\u00e4\u00a0\t";
 QString startText(Input &in)
 {
     static const QString words = QStringLiteral("Ein Satz mit Worten, der weiterläuft und umbricht. ");
-    switch (in.byte() % 5) {
+    switch (in.byte() % 6) {
     case 0: { // a few short paragraphs from the input
         QString text;
         const int n = 1 + in.byte() % 6;
@@ -57,8 +57,10 @@ QString startText(Input &in)
     case 3: // a long run without a break opportunity between words
         return QStringLiteral("Anfang ") + QString(3000 + in.byte() * 20, QLatin1Char('x')) +
                QStringLiteral(" Ende\nzwei");
-    default: // a paragraph laid out in segments
+    case 4: // a paragraph laid out in segments
         return QStringLiteral("Kopf\n") + words.repeated(22000) + QStringLiteral("\nFuss");
+    default: // a paragraph cut where its lines start
+        return QStringLiteral("Kopf\n") + words.repeated(1300 + in.byte()) + QStringLiteral("\nFuss");
     }
 }
 
