@@ -63,5 +63,5 @@ fi
 
 SECONDS_TO_RUN=${1:-600}
 [ $# -gt 0 ] && shift
-exec "$BIN" -max_total_time="$SECONDS_TO_RUN" -timeout=20 -max_len=512 -print_final_stats=1 \
+exec "$BIN" -max_total_time="$SECONDS_TO_RUN" -timeout=20 -max_len=512 -len_control=0 -print_final_stats=1 \
   -artifact_prefix="$OUT/field-artifacts/" "$@" "$OUT/field-corpus" "$ROOT/tests/platform/fuzz/seeds"

@@ -1,6 +1,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollBar>
@@ -518,6 +519,9 @@ void TestFensterEinstellungen::keptTextThatFitsHasNoScrollBar()
     w->Timer5_Timer();
     RichTextBox *field = w->txtAnzeige;
     QCOMPARE(field->document()->blockCount(), count);
+    QVERIFY(QFontInfo(QTextCursor(field->document()).charFormat().font())
+                .family()
+                .startsWith(QStringLiteral("Nimbus Roman")));
     QVERIFY(QTest::qWaitForWindowExposed(w));
     field->viewport()->repaint();
     QVERIFY(!field->verticalScrollBar()->isVisible());

@@ -53,7 +53,7 @@ QString startText(Input &in)
     case 1: // one paragraph of a thousand characters
         return words.repeated(20);
     case 2: // many paragraphs: those out of view are estimated
-        return (words.repeated(3) + QStringLiteral("\n")).repeated(250);
+        return (words.repeated(1 + in.byte() % 8) + QStringLiteral("\n")).repeated(20 + in.byte() * 2);
     case 3: // a long run without a break opportunity between words
         return QStringLiteral("Anfang ") + QString(3000 + in.byte() * 20, QLatin1Char('x')) +
                QStringLiteral(" Ende\nzwei");
@@ -191,8 +191,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         case 7:
             editKey(box, plain, Qt::Key_Z, Qt::ControlModifier | shift); // undo, redo with Shift
             break;
-        case 8: // the window changes the field's width
-            box.resize(40 + in.byte() * 4, 200 + (op & 0x80 ? 100 : 0));
+        case 8: // the window changes the field's size
+            box.resize(40 + in.byte() * 4, op & 0x80 ? 100 + in.byte() * 5 : box.height());
             break;
         case 9: { // a click (with Shift: extends the selection)
             const QPoint p(in.number(box.viewport()->width()), in.number(box.viewport()->height()));
@@ -202,7 +202,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         case 10: { // the program puts the caret somewhere
             const int to = in.number(box.document()->characterCount());
             QTextCursor c = box.textCursor();
-            c.setPosition(to, shift ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+            c.setPosition(to, shift && to % 4 == 0 ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
             box.setTextCursor(c);
             break;
         }
@@ -215,14 +215,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         case 13: // a word typed at once
             editKey(box, plain, Qt::Key_W, {}, QStringLiteral("Wort "));
             break;
-        case 14:
-            editKey(box, plain, Qt::Key_A, Qt::ControlModifier); // select all
+        case 14: // a word selected, seldom everything
+            if (in.byte() % 8 == 0)
+                editKey(box, plain, Qt::Key_A, Qt::ControlModifier);
+            else
+                QTest::keyClick(&box, shift ? Qt::Key_Left : Qt::Key_Right,
+                                Qt::ControlModifier | Qt::ShiftModifier);
             break;
         default:
             box.verticalScrollBar()->setValue(in.number(box.verticalScrollBar()->maximum() + 1));
             break;
         }
         check(box, plain, step);
+        if (qEnvironmentVariableIsSet("FUZZ_FIELD_VERBOSE"))
+            std::fprintf(stderr, "step %d: op %d, %d characters, caret %d, width %d, height %d\n", step,
+                         op % 16, box.document()->characterCount(), box.textCursor().position(), box.width(),
+                         box.height());
     }
     return 0;
 }
