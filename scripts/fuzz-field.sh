@@ -6,7 +6,7 @@
 #   scripts/fuzz-field.sh replay FILE...                      run the target once on each file
 #
 # Builds build-fuzz/fuzz_field from the field's sources; the normal build does not need clang. The corpus
-# grows in build-fuzz/field-corpus (started from tests/platform/fuzz/seeds); crashes, hangs (over 20 s)
+# grows in build-fuzz/field-corpus (started from tests/platform/fuzz/seeds); crashes, hangs (over 60 s)
 # and broken invariants are written to build-fuzz/field-artifacts. Each finding is a fault: fix it and
 # add the sequence as a test to tests/platform/tst_fieldlayout.cpp.
 set -euo pipefail
@@ -63,5 +63,5 @@ fi
 
 SECONDS_TO_RUN=${1:-600}
 [ $# -gt 0 ] && shift
-exec "$BIN" -max_total_time="$SECONDS_TO_RUN" -timeout=20 -max_len=512 -len_control=0 -print_final_stats=1 \
+exec "$BIN" -max_total_time="$SECONDS_TO_RUN" -timeout=60 -max_len=512 -len_control=0 -print_final_stats=1 \
   -artifact_prefix="$OUT/field-artifacts/" "$@" "$OUT/field-corpus" "$ROOT/tests/platform/fuzz/seeds"

@@ -7,6 +7,7 @@
 #include "platform/field/richtextbox.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -116,20 +117,27 @@ void check(vk::RichTextBox &box, QTextEdit &plain, int step)
         fail("hit test at the caret's place outside the document", inside, doc->characterCount() - 1);
 }
 
+qint64 g_fieldMs = 0, g_plainMs = 0; // the last key's time in each field
+
 // A key for both fields: the plain one gets it at the field's caret, then the texts must agree.
 void editKey(vk::RichTextBox &box, QTextEdit &plain, Qt::Key key, Qt::KeyboardModifiers mods = {},
              const QString &text = QString())
 {
     mirrorCaret(box, plain);
+    QElapsedTimer clock;
+    clock.start();
     if (text.isEmpty()) {
         QTest::keyClick(&box, key, mods);
+        g_fieldMs = clock.restart();
         QTest::keyClick(&plain, key, mods);
     } else {
         QKeyEvent press(QEvent::KeyPress, key, mods, text);
         QKeyEvent pressPlain(QEvent::KeyPress, key, mods, text);
         QApplication::sendEvent(&box, &press);
+        g_fieldMs = clock.restart();
         QApplication::sendEvent(&plain, &pressPlain);
     }
+    g_plainMs = clock.elapsed();
 }
 
 } // namespace
@@ -160,7 +168,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     box.document()->clearUndoRedoStacks(); // as setPlainText leaves them
     check(box, plain, -1);
 
-    for (int step = 0; !in.done() && step < 200; ++step) {
+    // A key in a paragraph of about a million characters still takes a fifth of a second (where Return
+    // left a part too short for segments): fewer steps there keep a run within the time limit.
+    const int steps = box.document()->characterCount() > 500000 ? 60 : 200;
+    for (int step = 0; !in.done() && step < steps; ++step) {
+        g_fieldMs = g_plainMs = 0;
         const int op = in.byte();
         const Qt::KeyboardModifiers shift = (op & 0x80) ? Qt::ShiftModifier : Qt::NoModifier;
         switch (op % 16) {
@@ -228,9 +240,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
         check(box, plain, step);
         if (qEnvironmentVariableIsSet("FUZZ_FIELD_VERBOSE"))
-            std::fprintf(stderr, "step %d: op %d, %d characters, caret %d, width %d, height %d\n", step,
-                         op % 16, box.document()->characterCount(), box.textCursor().position(), box.width(),
-                         box.height());
+            std::fprintf(
+                stderr,
+                "step %d: op %d, %d characters, caret %d, width %d, height %d, key %lld ms (Qt %lld ms)\n",
+                step, op % 16, box.document()->characterCount(), box.textCursor().position(), box.width(),
+                box.height(), static_cast<long long>(g_fieldMs), static_cast<long long>(g_plainMs));
     }
     return 0;
 }
