@@ -22,8 +22,7 @@ MOC=${MOC:-$(pkg-config --variable=libexecdir Qt6Core 2>/dev/null || true)/moc}
 [ -x "$MOC" ] || MOC=/usr/lib/qt6/libexec/moc
 
 mkdir -p "$OUT/field-obj" "$OUT/field-corpus" "$OUT/field-artifacts"
-SRC=(src/platform/field/richtextbox.cpp src/platform/field/fieldlayout.cpp src/platform/field/segmentedparagraph.cpp
-     src/platform/field/documentfill.cpp src/platform/rtf/documentfile.cpp src/platform/rtf/rtfreader.cpp
+SRC=(src/platform/field/*.cpp src/platform/rtf/documentfile.cpp src/platform/rtf/rtfreader.cpp
      src/platform/rtf/rtfwriter.cpp src/platform/textcodec/codepages.cpp src/platform/textcodec/textdecoding.cpp
      tests/platform/fuzz/fuzz_field.cpp)
 MOCCED=(src/platform/field/richtextbox.h src/platform/field/fieldlayout.h)

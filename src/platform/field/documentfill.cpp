@@ -1,5 +1,6 @@
 #include "platform/field/documentfill.h"
 
+#include "platform/field/qtinternals.h"
 #include "platform/textcodec/textdecoding.h"
 
 #include <QStringDecoder>
@@ -9,7 +10,6 @@
 
 // Qt's own insertion entry points: QTextCursor::insertText looks at every character again for paragraph
 // ends and copies every paragraph once more, which the pieces have already done on other threads.
-#include <private/qtextdocument_p.h>
 
 #include <pthread.h>
 #include <sys/mman.h>
@@ -151,8 +151,8 @@ void copyAsFieldText(const Piece &p, char16_t *out)
 class Prefault
 {
 public:
-    Prefault(QTextDocumentPrivate *d, qsizetype expected)
-        : m_d(d), m_expected(expected), m_thread([this] {
+    Prefault(const QTextDocument *doc, qsizetype expected)
+        : m_doc(doc), m_expected(expected), m_thread([this] {
               pthread_setname_np(pthread_self(), "vk-prefault");
               run();
           })
@@ -170,16 +170,15 @@ public:
     // Called by the inserting thread after each piece: a grown buffer's fresh part is handed on.
     void check()
     {
-        // A copy only to look: it is gone again before the document appends.
-        const QString buffer = m_d->buffer();
-        const auto *start = reinterpret_cast<const char *>(buffer.constData());
-        const qsizetype capacity = buffer.capacity();
+        const qtinternals::TextBuffer buffer = qtinternals::textBuffer(m_doc);
+        const char *start = buffer.start;
+        const qsizetype capacity = buffer.capacity;
         if (start == m_start && capacity == m_capacity)
             return;
         m_start = start;
         m_capacity = capacity;
         const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
-        const uintptr_t from = (uintptr_t(start) + uintptr_t(buffer.size()) * 2 + page - 1) & ~(page - 1);
+        const uintptr_t from = (uintptr_t(start) + uintptr_t(buffer.size) * 2 + page - 1) & ~(page - 1);
         const uintptr_t to = uintptr_t(start) + uintptr_t(qMin(capacity, m_expected + 4096)) * 2;
         std::lock_guard lock(m_mutex);
         m_from = from;
@@ -206,7 +205,7 @@ private:
         }
     }
 
-    QTextDocumentPrivate *m_d;
+    const QTextDocument *m_doc;
     const qsizetype m_expected;
     const char *m_start = nullptr;
     qsizetype m_capacity = -1;
@@ -338,14 +337,10 @@ private:
 
     void insertAll(QTextDocument *doc, const QTextCharFormat &format)
     {
-        QTextDocumentPrivate *d = QTextDocumentPrivate::get(doc);
-        QTextFormatCollection *formats = d->formatCollection();
-        const int charFormat = formats->indexForFormat(format);
-        const int blockFormat = formats->indexForFormat(QTextCursor(doc).blockFormat());
+        std::optional<qtinternals::DirectInsertion> insertion(std::in_place, doc, format);
         std::optional<Prefault> prefault;
         if (m_spans.back().end > PieceSizes().piece * 4)
-            prefault.emplace(d, m_spans.back().end);
-        d->beginEditBlock();
+            prefault.emplace(doc, m_spans.back().end);
         int pos = 0;
         for (int i = 0; i < m_count; ++i) {
             {
@@ -356,10 +351,9 @@ private:
             const Piece &piece = m_pieces[size_t(i)];
             // The piece's text goes in at once; its paragraph ends are put between its characters then.
             if (piece.size > 0)
-                d->insert(pos, QString::fromRawData(reinterpret_cast<const QChar *>(piece.data), piece.size),
-                          charFormat);
+                insertion->insertText(pos, QStringView(piece.data, piece.size));
             for (size_t j = 0; j < piece.ends.size(); ++j)
-                d->insertBlock(pos + int(piece.ends[j] + qsizetype(j)), blockFormat, charFormat);
+                insertion->insertParagraphEnd(pos + int(piece.ends[j] + qsizetype(j)));
             pos += int(piece.size + qsizetype(piece.ends.size()));
             {
                 std::lock_guard lock(m_mutex);
@@ -369,7 +363,7 @@ private:
             if (prefault)
                 prefault->check();
         }
-        d->endEditBlock();
+        insertion.reset(); // the edit block ends: the document reports the text
     }
 
     const std::vector<Span> &m_spans;

@@ -9,8 +9,8 @@
 #include <QTextLayout>
 #include <QtMath>
 
-#include <private/qtextdocument_p.h>
-#include <private/qtextengine_p.h>
+#include "platform/field/qtinternals.h"
+#include "platform/field/segmentedtexthidden.h"
 
 #include <algorithm>
 
@@ -59,8 +59,7 @@ qsizetype nextBreak(const QString &text, qsizetype from)
 bool laidOutWhole(const QTextBlock &block)
 {
     // QTextBlock::layout() would make a layout for every paragraph asked: thousands of them, for nothing.
-    QTextBlock b = block;
-    const QTextLayout *tl = QTextDocumentPrivate::get(b)->blockMap().fragment(b.fragmentIndex())->layout;
+    const QTextLayout *tl = qtinternals::madeLayout(block);
     if (!tl)
         return false;
     const int n = tl->lineCount();
@@ -138,44 +137,9 @@ double FieldLayout::estimateLength(int length, int *lines) const
     return n * m_lineHeight;
 }
 
-void FieldLayout::rebuildChunks(int fromBlock, int toBlock) const
-{
-    const int blocks = int(m_height.size());
-    const int chunks = (blocks + kChunk - 1) / kChunk;
-    const int firstChunk = qMax(0, fromBlock) / kChunk;
-    const int endChunk = qMin(chunks, (qMin(blocks, toBlock) + kChunk - 1) / kChunk);
-    m_chunkHeight.resize(size_t(chunks));
-    m_chunkLines.resize(size_t(chunks));
-    for (int c = firstChunk; c < endChunk; ++c) {
-        double h = 0;
-        qint64 l = 0;
-        const int end = qMin(blocks, (c + 1) * kChunk);
-        for (int i = c * kChunk; i < end; ++i) {
-            h += m_height[size_t(i)];
-            l += m_lines[size_t(i)];
-        }
-        m_chunkHeight[size_t(c)] = h;
-        m_chunkLines[size_t(c)] = l;
-    }
-    m_total = 0;
-    m_totalLines = 0;
-    for (int c = 0; c < chunks; ++c) {
-        m_total += m_chunkHeight[size_t(c)];
-        m_totalLines += m_chunkLines[size_t(c)];
-    }
-}
-
 void FieldLayout::setBlockSize(int n, double height, int lines) const
 {
-    const size_t i = size_t(n);
-    const double dh = height - m_height[i];
-    const int dl = lines - m_lines[i];
-    m_height[i] = height;
-    m_lines[i] = lines;
-    m_chunkHeight[size_t(n / kChunk)] += dh;
-    m_chunkLines[size_t(n / kChunk)] += dl;
-    m_total += dh;
-    m_totalLines += dl;
+    m_heights.set(n, height, lines);
 }
 
 void FieldLayout::documentChanged(int from, int charsRemoved, int charsAdded)
@@ -184,7 +148,7 @@ void FieldLayout::documentChanged(int from, int charsRemoved, int charsAdded)
         return;
     QTextDocument *doc = document();
     const int blocks = doc->blockCount();
-    const int oldBlocks = int(m_height.size());
+    const int oldBlocks = m_heights.count();
     // Font, page width or the whole text changed: every paragraph is estimated again.
     const bool whole = oldBlocks == 0 || (from == 0 && charsAdded >= doc->characterCount() - 1);
     // Unless the call only repeats the page size, margin and font the paragraphs were laid out with
@@ -231,9 +195,9 @@ void FieldLayout::documentChanged(int from, int charsRemoved, int charsAdded)
     std::vector<int> lines(static_cast<size_t>(newRegion));
     QTextBlock b = doc->findBlockByNumber(first);
     for (int i = 0; i < newRegion && b.isValid(); ++i, b = b.next()) {
-        if (keepLaidOut && (laidOutWhole(b) || m_segments.count(b.fragmentIndex()))) {
-            heights[size_t(i)] = m_height[size_t(i)];
-            lines[size_t(i)] = m_lines[size_t(i)];
+        if (keepLaidOut && (laidOutWhole(b) || m_segments.count(qtinternals::paragraphKey(b)))) {
+            heights[size_t(i)] = m_heights.height(i);
+            lines[size_t(i)] = m_heights.lines(i);
             continue;
         }
         b.clearLayout();
@@ -244,17 +208,7 @@ void FieldLayout::documentChanged(int from, int charsRemoved, int charsAdded)
         heights[size_t(i)] = estimate(b, &lines[size_t(i)]);
         regionChars += b.length();
     }
-    const auto at = [first](auto &v) { return v.begin() + first; };
-    if (newRegion == oldRegion) {
-        std::copy(heights.begin(), heights.end(), at(m_height));
-        std::copy(lines.begin(), lines.end(), at(m_lines));
-    } else {
-        m_height.erase(at(m_height), at(m_height) + oldRegion);
-        m_lines.erase(at(m_lines), at(m_lines) + oldRegion);
-        m_height.insert(at(m_height), heights.begin(), heights.end());
-        m_lines.insert(at(m_lines), lines.begin(), lines.end());
-    }
-    rebuildChunks(first, newRegion == oldRegion ? first + newRegion : blocks);
+    m_heights.replace(first, oldRegion, heights, lines);
     // A segmented paragraph keeps the segments the change did not touch, and their heights.
     // So does Return splitting one, or Backspace joining two (a part too short for segments is laid
     // out as any paragraph).
@@ -393,9 +347,9 @@ void FieldLayout::layoutBlock(const QTextBlock &block) const
         cutIntoPieces(&pieces, length);
         // Given to the layout's engine: the layout's own call reports the whole paragraph to the document
         // as changed, and the next edit would be taken for a change of the whole paragraph.
-        tl->engine()->setFormats(pieces);
+        qtinternals::setFormatsUnreported(tl, pieces);
     } else if (!tl->formats().isEmpty()) {
-        tl->engine()->setFormats({});
+        qtinternals::setFormatsUnreported(tl, {});
     }
     QTextOption::WrapMode usual;
     blockOption(block, &usual);
@@ -418,14 +372,14 @@ bool FieldLayout::isSegmented(const QTextBlock &block)
 
 SegmentedParagraph &FieldLayout::segmentsOf(const QTextBlock &block) const
 {
-    SegmentedParagraph &s = m_segments.try_emplace(block.fragmentIndex(), this).first->second;
+    SegmentedParagraph &s = m_segments.try_emplace(qtinternals::paragraphKey(block), this).first->second;
     s.update(block);
     return s;
 }
 
 bool FieldLayout::adjustSegments(const QTextBlock &block, int from, int removed, int added) const
 {
-    auto it = m_segments.find(block.fragmentIndex());
+    auto it = m_segments.find(qtinternals::paragraphKey(block));
     if (it == m_segments.end())
         return false;
     if (!it->second.adjust(block, from, removed, added)) {
@@ -441,7 +395,7 @@ bool FieldLayout::splitOrJoinSegments(int from, int removed, int added, int newB
     if (removed == 0 && added == 1 && newBlocks == 1) {
         const QTextBlock block = doc->findBlock(from);
         const QTextBlock next = block.next();
-        auto it = m_segments.find(block.fragmentIndex());
+        auto it = m_segments.find(qtinternals::paragraphKey(block));
         if (!next.isValid() || next.position() != from + 1 || it == m_segments.end() ||
             it->second.length() != block.length() - 1 + next.length() - 1)
             return false;
@@ -449,7 +403,7 @@ bool FieldLayout::splitOrJoinSegments(int from, int removed, int added, int newB
         it->second.split(block, from - block.position(), &second);
         // A part too short for segments keeps them aside (the paragraph is laid out whole), so that
         // joining it again gives back the lines it had.
-        m_segments.insert_or_assign(next.fragmentIndex(), std::move(second));
+        m_segments.insert_or_assign(qtinternals::paragraphKey(next), std::move(second));
         return true;
     }
     if (removed == 1 && added == 0 && newBlocks == -1) {
@@ -458,18 +412,19 @@ bool FieldLayout::splitOrJoinSegments(int from, int removed, int added, int newB
         const int length = block.length() - 1;
         if (!isSegmented(block))
             return false;
-        auto own = m_segments.find(block.fragmentIndex());
+        auto own = m_segments.find(qtinternals::paragraphKey(block));
         const bool hasOwn = own != m_segments.end() && own->second.length() == rel;
         // The joined paragraph's segments are found where it was last seen.
         auto next = m_segments.end();
         for (auto it = m_segments.begin(); it != m_segments.end(); ++it) {
-            if (it->first != block.fragmentIndex() && it->second.position() == from + 1 &&
+            if (it->first != qtinternals::paragraphKey(block) && it->second.position() == from + 1 &&
                 it->second.length() == length - rel)
                 next = it;
         }
         if (!hasOwn && next == m_segments.end())
             return false;
-        SegmentedParagraph &joined = m_segments.try_emplace(block.fragmentIndex(), this).first->second;
+        SegmentedParagraph &joined =
+            m_segments.try_emplace(qtinternals::paragraphKey(block), this).first->second;
         joined.join(block, rel, hasOwn, next == m_segments.end() ? nullptr : &next->second);
         if (next != m_segments.end())
             m_segments.erase(next);
@@ -480,7 +435,7 @@ bool FieldLayout::splitOrJoinSegments(int from, int removed, int added, int newB
 
 void FieldLayout::ensureLaidOut(const QTextBlock &block) const
 {
-    if (int(m_height.size()) != document()->blockCount())
+    if (m_heights.count() != document()->blockCount())
         const_cast<FieldLayout *>(this)->documentChanged(0, 0, document()->characterCount());
     if (isSegmented(block))
         segmentsOf(block);
@@ -490,40 +445,19 @@ void FieldLayout::ensureLaidOut(const QTextBlock &block) const
 
 double FieldLayout::blockY(int n) const
 {
-    double y = document()->documentMargin();
-    const int chunk = n / kChunk;
-    for (int c = 0; c < chunk; ++c)
-        y += m_chunkHeight[size_t(c)];
-    for (int i = chunk * kChunk; i < n; ++i)
-        y += m_height[size_t(i)];
-    return y;
+    return m_heights.top(n, document()->documentMargin());
 }
 
 int FieldLayout::blockAtY(double y) const
 {
-    const int blocks = int(m_height.size());
-    if (blocks == 0)
-        return -1;
-    double top = document()->documentMargin();
-    int c = 0;
-    const int chunks = int(m_chunkHeight.size());
-    while (c < chunks - 1 && top + m_chunkHeight[size_t(c)] <= y) {
-        top += m_chunkHeight[size_t(c)];
-        ++c;
-    }
-    int i = c * kChunk;
-    while (i < blocks - 1 && top + m_height[size_t(i)] <= y) {
-        top += m_height[size_t(i)];
-        ++i;
-    }
-    return i;
+    return m_heights.at(y, document()->documentMargin());
 }
 
 QSizeF FieldLayout::documentSize() const
 {
     const double margin = document()->documentMargin();
     const double page = pageWidth();
-    return QSizeF(page > 0 ? page : m_widest + margin, m_total + 2 * margin);
+    return QSizeF(page > 0 ? page : m_widest + margin, m_heights.total() + 2 * margin);
 }
 
 QRectF FieldLayout::frameBoundingRect(QTextFrame *frame) const
@@ -539,7 +473,7 @@ QRectF FieldLayout::blockBoundingRect(const QTextBlock &block) const
         return QRectF();
     ensureLaidOut(block);
     const int n = block.blockNumber();
-    const QRectF r(0, blockY(n), documentSize().width(), m_height[size_t(n)]);
+    const QRectF r(0, blockY(n), documentSize().width(), m_heights.height(n));
     sizeMayHaveChanged();
     return r;
 }
@@ -571,7 +505,7 @@ void FieldLayout::sizeMayHaveChanged() const
 int FieldLayout::hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy) const
 {
     const QTextDocument *doc = document();
-    if (int(m_height.size()) != doc->blockCount())
+    if (m_heights.count() != doc->blockCount())
         const_cast<FieldLayout *>(this)->documentChanged(0, 0, doc->characterCount());
     const int n = blockAtY(point.y());
     if (n < 0)
@@ -622,7 +556,7 @@ int FieldLayout::hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy) con
 void FieldLayout::draw(QPainter *painter, const PaintContext &context)
 {
     QTextDocument *doc = document();
-    if (int(m_height.size()) != doc->blockCount())
+    if (m_heights.count() != doc->blockCount())
         documentChanged(0, 0, doc->characterCount());
     m_inDraw = true;
     const QRectF clip = context.clip.isValid() ? context.clip : QRectF(QPointF(0, 0), documentSize());
@@ -641,7 +575,7 @@ void FieldLayout::draw(QPainter *painter, const PaintContext &context)
          block = block.next()) {
         ensureLaidOut(block);
         const int n = block.blockNumber();
-        const double h = m_height[size_t(n)];
+        const double h = m_heights.height(n);
         QTextLayout *tl = block.layout();
         const QTextBlockFormat bf = block.blockFormat();
         if (bf.hasProperty(QTextFormat::BackgroundBrush))
@@ -684,7 +618,7 @@ void FieldLayout::draw(QPainter *painter, const PaintContext &context)
             if (cursor >= position && cursor < position + length)
                 tl->drawCursor(painter, QPointF(0, y), cursor - position, cursorWidth);
         }
-        y += m_height[size_t(n)];
+        y += m_heights.height(n);
     }
     m_inDraw = false;
     sizeMayHaveChanged();
@@ -693,18 +627,13 @@ void FieldLayout::draw(QPainter *painter, const PaintContext &context)
 qint64 FieldLayout::lineNumber(int pos) const
 {
     const QTextDocument *doc = document();
-    if (int(m_height.size()) != doc->blockCount())
+    if (m_heights.count() != doc->blockCount())
         const_cast<FieldLayout *>(this)->documentChanged(0, 0, doc->characterCount());
     QTextBlock block = doc->findBlock(pos);
     if (!block.isValid())
         block = doc->lastBlock();
     const int n = block.blockNumber();
-    qint64 line = 0;
-    const int chunk = n / kChunk;
-    for (int c = 0; c < chunk; ++c)
-        line += m_chunkLines[size_t(c)];
-    for (int i = chunk * kChunk; i < n; ++i)
-        line += m_lines[size_t(i)];
+    qint64 line = m_heights.linesBefore(n);
     const QTextLayout *tl = block.layout();
     const int inBlock = qBound(0, pos - block.position(), block.length() - 1);
     if (isSegmented(block)) {
@@ -714,7 +643,7 @@ qint64 FieldLayout::lineNumber(int pos) const
         if (l.isValid())
             line += l.lineNumber();
     } else if (block.length() > 1) {
-        line += qint64(m_lines[size_t(n)]) * inBlock / block.length();
+        line += qint64(m_heights.lines(n)) * inBlock / block.length();
     }
     return line;
 }
@@ -722,7 +651,7 @@ qint64 FieldLayout::lineNumber(int pos) const
 double FieldLayout::prepareView(double top, double bottom)
 {
     QTextDocument *doc = document();
-    if (int(m_height.size()) != doc->blockCount())
+    if (m_heights.count() != doc->blockCount())
         documentChanged(0, 0, doc->characterCount());
     const int first = blockAtY(top);
     if (first < 0)
@@ -732,7 +661,7 @@ double FieldLayout::prepareView(double top, double bottom)
     const double y = blockY(first);
     if (isSegmented(block)) {
         // The segments down to the one at the top count as the paragraph did.
-        const double before = m_height[size_t(first)];
+        const double before = m_heights.height(first);
         SegmentedParagraph &s = segmentsOf(block);
         if (y < top) {
             s.settleY(block, top - y - block.blockFormat().topMargin());
@@ -740,19 +669,19 @@ double FieldLayout::prepareView(double top, double bottom)
             if (s.top(block, i) + y < top)
                 s.laidOut(block, i);
         }
-        grown = m_height[size_t(first)] - before;
+        grown = m_heights.height(first) - before;
         s.prepare(block, y, top + grown, bottom + grown);
     } else if (y < top && block.layout()->lineCount() == 0) {
-        const double before = m_height[size_t(first)];
+        const double before = m_heights.height(first);
         layoutBlock(block);
-        grown = m_height[size_t(first)] - before;
+        grown = m_heights.height(first) - before;
     }
-    double next = y + m_height[size_t(first)];
+    double next = y + m_heights.height(first);
     for (block = block.next(); block.isValid() && next < bottom + grown; block = block.next()) {
         ensureLaidOut(block);
         if (isSegmented(block))
             segmentsOf(block).prepare(block, next, next, bottom + grown);
-        next += m_height[size_t(block.blockNumber())];
+        next += m_heights.height(block.blockNumber());
     }
     sizeMayHaveChanged();
     return grown;
@@ -762,7 +691,7 @@ int FieldLayout::laidOutBlocks() const
 {
     int n = 0;
     for (QTextBlock b = document()->begin(); b.isValid(); b = b.next())
-        n += b.layout()->lineCount() > 0 || m_segments.count(b.fragmentIndex()) ? 1 : 0;
+        n += b.layout()->lineCount() > 0 || m_segments.count(qtinternals::paragraphKey(b)) ? 1 : 0;
     return n;
 }
 
@@ -795,7 +724,7 @@ QRectF FieldLayout::caretRect(int pos) const
 QRectF FieldLayout::layOutAround(int pos, double above, double below)
 {
     QTextDocument *doc = document();
-    if (int(m_height.size()) != doc->blockCount())
+    if (m_heights.count() != doc->blockCount())
         documentChanged(0, 0, doc->characterCount());
     QTextBlock block = doc->findBlock(pos);
     if (!block.isValid())
@@ -805,7 +734,7 @@ QRectF FieldLayout::layOutAround(int pos, double above, double below)
     // From the caret's line up and down: first the rest of its own paragraph (or segment), then the
     // paragraphs (or segments) beside it, each laid out whole, until the distance is covered.
     double top = blockY(n);
-    double bottom = top + m_height[size_t(n)];
+    double bottom = top + m_heights.height(n);
     double upNeed = above - (caret.top() - top);
     double downNeed = below - (bottom - caret.bottom());
     if (isSegmented(block)) {
@@ -837,7 +766,7 @@ QRectF FieldLayout::layOutAround(int pos, double above, double below)
             }
         } else {
             ensureLaidOut(b);
-            upNeed -= m_height[size_t(b.blockNumber())];
+            upNeed -= m_heights.height(b.blockNumber());
         }
     }
     for (QTextBlock b = block.next(); b.isValid() && downNeed > 0; b = b.next()) {
@@ -850,7 +779,7 @@ QRectF FieldLayout::layOutAround(int pos, double above, double below)
             }
         } else {
             ensureLaidOut(b);
-            downNeed -= m_height[size_t(b.blockNumber())];
+            downNeed -= m_heights.height(b.blockNumber());
         }
     }
     return caretRect(pos);

@@ -16,6 +16,7 @@
 #include <QTextBlock>
 #include <QTextOption>
 
+#include "platform/field/blockheights.h"
 #include "platform/field/segmentedparagraph.h"
 
 #include <unordered_map>
@@ -44,7 +45,7 @@ public:
     // out yet are estimated).
     qint64 lineNumber(int pos) const;
     // Displayed lines in the whole document, by the same count.
-    qint64 lineCount() const { return m_totalLines; }
+    qint64 lineCount() const { return m_heights.totalLines(); }
     // Paragraphs laid out so far (for tests and benchmarks).
     int laidOutBlocks() const;
 
@@ -72,7 +73,6 @@ protected:
 
 private:
     friend class SegmentedParagraph;
-    static constexpr int kChunk = 256;
     // Qt shapes a whole run of one script and format to draw any line of it, so a long text would be
     // shaped whole for every paint: formats cut it into pieces of a few lines.
     // The pieces are cut at the same places of the paragraph whatever part of it `ranges` (from `offset`)
@@ -85,7 +85,6 @@ private:
     void layoutBlock(const QTextBlock &block) const;
     void ensureLaidOut(const QTextBlock &block) const;
     void setBlockSize(int n, double height, int lines) const;
-    void rebuildChunks(int fromBlock, int toBlock) const; // chunk sums of these blocks, then the totals
     double blockY(int n) const;
     int blockAtY(double y) const;
     double pageWidth() const;
@@ -111,14 +110,9 @@ private:
     };
     LayoutKey m_key;
     int m_wholeRevision = -1; // the document's revision at the last pass over every paragraph
-    mutable std::vector<double> m_height; // per block, laid out or estimated
-    mutable std::vector<int> m_lines;     // displayed lines per block
-    mutable std::vector<double> m_chunkHeight;
-    mutable std::vector<qint64> m_chunkLines;
-    mutable double m_total = 0;
-    mutable qint64 m_totalLines = 0;
+    mutable BlockHeights m_heights;
     mutable double m_widest = 0;
-    mutable std::unordered_map<int, SegmentedParagraph> m_segments; // by the block's fragment index
+    mutable std::unordered_map<int, SegmentedParagraph> m_segments; // by the paragraph's key
     mutable quint64 m_useClock = 0;
     mutable QSizeF m_reportedSize;
     mutable bool m_inDraw = false;

@@ -17,8 +17,11 @@
 
 #include "platform/field/documentfill.h"
 #include "platform/field/fieldlayout.h"
-#include "platform/rtf/documentfile.h"
+#include "platform/field/qtinternals.h"
 #include "platform/field/segmentedparagraph.h"
+#include "platform/field/segmentedparagraphkeys.h"
+#include "platform/field/segmentedtexthidden.h"
+#include "platform/rtf/documentfile.h"
 
 namespace vk
 {
@@ -41,19 +44,14 @@ RichTextBox::RichTextBox(QWidget *parent) : QTextEdit(parent)
     });
     // Qt places the caret from the lines of its paragraph's own layout, which a segmented paragraph does
     // not have: the field keeps the caret in view and repaints it itself.
-    for (QObject *child : children()) {
-        if (child->inherits("QWidgetTextControl")) {
-            disconnect(child, SIGNAL(visibilityRequest(QRectF)), nullptr, nullptr);
-            connect(child, SIGNAL(visibilityRequest(QRectF)), this, SLOT(showCaretArea(QRectF)));
-            connect(child, SIGNAL(updateRequest(QRectF)), this, SLOT(caretAreaChanged()));
-            // Its caret blinks by timer events.
-            m_control = child;
-            child->installEventFilter(this);
-            // Its undo and redo put the caret back without a selection but report no selection change
-            // when the caret's place stays (a change of formats only); the caret's report follows them.
-            connect(child, SIGNAL(microFocusChanged()), this, SLOT(reportSelectionState()));
-        }
-    }
+    // Its undo and redo put the caret back without a selection but report no selection change when the
+    // caret's place stays (a change of formats only); the caret's report follows its focus changes.
+    m_control = qtinternals::hookTextControl(this, {[this](const QRectF &area) { showCaretArea(area); },
+                                                    [this] { caretAreaChanged(); },
+                                                    [this] { reportSelectionState(); }});
+    // Its caret blinks by timer events.
+    if (m_control)
+        m_control->installEventFilter(this);
 }
 
 void RichTextBox::reportSelectionState()
@@ -148,7 +146,7 @@ void RichTextBox::keyPressEvent(QKeyEvent *event)
 
 bool RichTextBox::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_control && event->type() == QEvent::Timer) {
+    if (watched == m_control && qtinternals::isCaretBlink(m_control, event)) {
         // The caret blinks: Qt asks where it is.
         const QTextCursor c = textCursor();
         const SegmentedTextHidden hidden(document(), {c.position(), c.anchor()});

@@ -14,15 +14,10 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
-#include <initializer_list>
 #include <memory>
-#include <utility>
 #include <vector>
 
-class QKeyEvent;
 class QPainter;
-class QTextDocument;
-class QTextEdit;
 
 namespace vk
 {
@@ -109,56 +104,14 @@ private:
                                         double *height, int *lines) const;
     bool settleOne(const QTextBlock &block, size_t i); // false: nothing to do
     void flowOn(const QTextBlock &block, size_t i);    // segment i is laid out and its last line moved on
-    void sum(const QTextBlock &block) const; // the paragraph's size from its segments
-    void cutAround(size_t i, int rel);       // before an edit at `rel` in segment i
-    bool inFirstLine(size_t i, int rel) const; // before the edit
+    void sum(const QTextBlock &block) const;           // the paragraph's size from its segments
+    void cutAround(size_t i, int rel);                 // before an edit at `rel` in segment i
+    bool inFirstLine(size_t i, int rel) const;         // before the edit
 
     const FieldLayout *m_layout;
     int m_length = -1; // of the paragraph the segments were cut for
     int m_position = -1;
     std::vector<Segment> m_list;
 };
-
-// While it lives, Qt's own layouts of the segmented paragraphs at the given document positions hold no
-// text. Qt's cursor code asks a paragraph's own layout for the caret's line after every edit, caret move
-// and blink, and analyses the whole paragraph's text for that: half a second for 48 MB, again after each
-// change. The field places the caret and the lines of such a paragraph from its segments, so the steps
-// that need positions only (typing, Backspace, Delete, undo, caret moves, clicks, the caret's blinking)
-// run with the text hidden; what moves by words or lines through Qt's cursor must not.
-class SegmentedTextHidden
-{
-public:
-    SegmentedTextHidden(QTextDocument *doc, std::initializer_list<int> positions);
-    ~SegmentedTextHidden();
-    SegmentedTextHidden(const SegmentedTextHidden &) = delete;
-    SegmentedTextHidden &operator=(const SegmentedTextHidden &) = delete;
-
-    // Whether Qt handles the key by positions only (text, Backspace, Return, undo, cut and paste, the
-    // start and end of the text, a modifier alone).
-    static bool suits(const QKeyEvent *event);
-    // A paragraph made or joined by the change that is being reported (Return splitting a segmented
-    // paragraph, Backspace joining two): while text is hidden in its document, its text is hidden too,
-    // before Qt's cursor code asks it for the caret's line.
-    static void follow(const QTextBlock &block);
-
-private:
-    struct Hidden;
-    void hide(QTextBlock block);
-    void show(Hidden &h, bool changed);
-    QTextDocument *m_doc;
-    int m_revision;
-    std::vector<Hidden> m_hidden;
-};
-
-// Where Qt's cursor goes from document position `pos` inside the paragraph by one character or word,
-// forward or back, and the word Qt selects at `pos` (as a double click does): worked out from the text
-// around `pos`, where Qt would analyse the whole paragraph's text. `pos` stays inside the paragraph.
-int paragraphCursorMove(const QTextBlock &block, int pos, bool forward, QTextLayout::CursorMode mode);
-std::pair<int, int> paragraphWordAt(const QTextBlock &block, int pos);
-
-// The keys that move by characters, words, lines and pages, and Delete, inside a segmented paragraph,
-// where Qt's cursor code finds no lines. False for any other key or paragraph. `lineX` keeps where Up
-// and Down aim (negative: not set).
-bool segmentedParagraphKey(QTextEdit *field, QKeyEvent *event, double *lineX);
 
 } // namespace vk
