@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "fieldwarnings.h"
 #include "platform/field/fieldlayout.h"
 #include "platform/field/richtextbox.h"
 
@@ -17,6 +18,7 @@ class TestCaretInView : public QObject
 {
     Q_OBJECT
 private slots:
+    void init() { failOnFieldWarnings(); }
     void placedCaretIsInView_data();
     void placedCaretIsInView();
     void returnAndBackspaceKeepTheView_data();

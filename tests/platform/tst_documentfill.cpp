@@ -7,6 +7,7 @@
 
 #include <random>
 
+#include "fieldwarnings.h"
 #include "platform/field/documentfill.h"
 #include "platform/fileread.h"
 #include "platform/textcodec/textdecoding.h"
@@ -20,6 +21,7 @@ class TestDocumentFill : public QObject
 {
     Q_OBJECT
 private slots:
+    void init() { failOnFieldWarnings(); }
     void textIsFilledAsOneInsert_data();
     void textIsFilledAsOneInsert();
     void fileBytesAreDecodedAsAWhole_data();

@@ -9,6 +9,7 @@
 
 #include <random>
 
+#include "fieldwarnings.h"
 #include "platform/field/fieldlayout.h"
 #include "platform/field/richtextbox.h"
 
@@ -20,6 +21,7 @@ class TestFieldLayout : public QObject
 {
     Q_OBJECT
 private slots:
+    void init() { failOnFieldWarnings(); }
     void tallDocumentJumpsToItsEnd();
     void clickAndCaretAgreeEverywhere();
     void longRunIsBrokenWithinTheWidth_data();

@@ -2,6 +2,7 @@
 #include <QMimeData>
 #include <QtTest>
 
+#include "fieldwarnings.h"
 #include "platform/field/richtextbox.h"
 
 using namespace vk;
@@ -11,6 +12,7 @@ class TestRichTextBox : public QObject
 {
     Q_OBJECT
 private slots:
+    void init() { failOnFieldWarnings(); }
     void textUsesCrLf();
     void caretAroundBreaks_data();
     void caretAroundBreaks();
