@@ -48,6 +48,28 @@ void germanQtTexts()
 
 namespace
 {
+// Qt's font dialog finds the style by its name ("Normal", "Bold Italic") and falls back to the list's
+// first entry: DejaVu Serif's upright style is "Book", so it showed "Condensed Italic", and a change of
+// the size alone took that. The style named here is the family's own with the same weight and slant,
+// the plain width before a condensed one.
+QString installedStyleFor(const QFont &font)
+{
+    const QString family = font.family();
+    QString best;
+    int bestDistance = 0;
+    for (const QString &style : QFontDatabase::styles(family)) {
+        if (QFontDatabase::italic(family, style) != font.italic())
+            continue;
+        const int distance = qAbs(QFontDatabase::weight(family, style) - int(font.weight()));
+        if (best.isEmpty() || distance < bestDistance ||
+            (distance == bestDistance && style.size() < best.size())) {
+            best = style;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
 void paintSwatch(QPushButton *button, const QColor &colour)
 {
     button->setStyleSheet(
@@ -285,6 +307,7 @@ bool CommonDialog::runFontDialog()
     // Roman" drawn in Nimbus Roman) is shown as the family really drawn, not as the list's first entry.
     if (!QFontDatabase::families().contains(FontName, Qt::CaseInsensitive))
         font.setFamily(QFontInfo(font).family());
+    font.setStyleName(installedStyleFor(font));
     fonts->setCurrentFont(font);
     // The list offers installed families and whole sizes only: OK on an untouched choice keeps the
     // values as they were (a font that is not installed, a fractional size).

@@ -69,6 +69,8 @@ private slots:
     void realFontDialogTakesAChange();
     void realFontDialogShowsTheFamilyDrawn_data();
     void realFontDialogShowsTheFamilyDrawn();
+    void realFontDialogShowsTheStyleOfTheText_data();
+    void realFontDialogShowsTheStyleOfTheText();
     void realFontDialogEscCancelsWholeDialog();
     void realColourDialogStartsWithColour();
     void openNeverAddsExtension();
@@ -354,6 +356,49 @@ void TestCommonDialog::realFontDialogShowsTheFamilyDrawn()
     QCOMPARE(shown, drawn);
     // OK on the untouched choice keeps the name as it was.
     QCOMPARE(d.FontName, name);
+}
+
+void TestCommonDialog::realFontDialogShowsTheStyleOfTheText_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("italic");
+    QTest::addColumn<QString>("style");
+    // DejaVu Serif calls its upright style "Book" and lists condensed styles first; Nimbus Roman's is
+    // "Regular".
+    QTest::newRow("DejaVu Serif") << QStringLiteral("DejaVu Serif") << false << false
+                                  << QStringLiteral("Book");
+    QTest::newRow("DejaVu Serif italic")
+        << QStringLiteral("DejaVu Serif") << false << true << QStringLiteral("Italic");
+    QTest::newRow("DejaVu Serif bold")
+        << QStringLiteral("DejaVu Serif") << true << false << QStringLiteral("Bold");
+    QTest::newRow("Nimbus Roman") << QStringLiteral("Nimbus Roman") << false << false
+                                  << QStringLiteral("Regular");
+    QTest::newRow("Nimbus Roman bold italic")
+        << QStringLiteral("Nimbus Roman") << true << true << QStringLiteral("Bold Italic");
+}
+
+void TestCommonDialog::realFontDialogShowsTheStyleOfTheText()
+{
+    QFETCH(QString, family);
+    QFETCH(bool, bold);
+    QFETCH(bool, italic);
+    QFETCH(QString, style);
+    if (!QFontDatabase::styles(family).contains(style))
+        QSKIP("font not installed");
+    CommonDialog d;
+    d.Flags = 65795;
+    d.FontName = family;
+    d.FontSize = 20;
+    d.FontBold = bold;
+    d.FontItalic = italic;
+    // What the dialog holds is what a change of the size alone would take.
+    QFont shown;
+    acceptModalSoon([&shown](QWidget *w) { shown = w->findChild<QFontDialog *>()->currentFont(); });
+    QVERIFY(d.ShowFont());
+    QCOMPARE(QFontDatabase::styleString(shown), style);
+    QCOMPARE(shown.bold(), bold);
+    QCOMPARE(shown.italic(), italic);
 }
 
 void TestCommonDialog::realFontDialogEscCancelsWholeDialog()
