@@ -168,10 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     box.document()->clearUndoRedoStacks(); // as setPlainText leaves them
     check(box, plain, -1);
 
-    // A key in a paragraph of about a million characters still takes a fifth of a second (where Return
-    // left a part too short for segments): fewer steps there keep a run within the time limit.
-    const int steps = box.document()->characterCount() > 500000 ? 60 : 200;
-    for (int step = 0; !in.done() && step < steps; ++step) {
+    for (int step = 0; !in.done() && step < 200; ++step) {
         g_fieldMs = g_plainMs = 0;
         const int op = in.byte();
         const Qt::KeyboardModifiers shift = (op & 0x80) ? Qt::ShiftModifier : Qt::NoModifier;
