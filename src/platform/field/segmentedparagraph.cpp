@@ -71,23 +71,27 @@ bool SegmentedParagraph::applies(const QTextBlock &block)
 std::unique_ptr<QTextLayout> SegmentedParagraph::layOut(const QTextBlock &block, int start, int length,
                                                         bool paragraphStart, double *height, int *lines) const
 {
-    // The text and the character formats of the paragraph's fragments over the range: read from the
-    // document, as a cursor would ask the paragraph's own layout where its lines are.
+    // The text of a part read character by character: a cursor would ask the paragraph's own layout for
+    // its lines, and a fragment's text is all of the fragment, tens of MB in a huge paragraph.
     const QTextDocument *doc = m_layout->document();
     const int base = block.position() + start;
     QString text;
-    text.reserve(length);
+    if (start == 0 && length == block.length() - 1) {
+        text = block.text();
+    } else {
+        text = QString(length, Qt::Uninitialized);
+        for (int k = 0; k < length; ++k)
+            text[k] = doc->characterAt(base + k);
+    }
+    // The paragraph's character formats over the range.
     QList<QTextLayout::FormatRange> ranges;
     for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment f = it.fragment();
         const int a = qMax(f.position(), base);
         const int b = qMin(f.position() + f.length(), base + length);
-        if (b <= a)
-            continue;
-        text += f.text().mid(a - f.position(), b - a);
-        ranges.append({a - base, b - a, f.charFormat()});
+        if (b > a)
+            ranges.append({a - base, b - a, f.charFormat()});
     }
-    text.resize(length, QLatin1Char(' '));
     auto tl = std::make_unique<QTextLayout>(text, doc->defaultFont());
     tl->setCacheEnabled(true);
     FieldLayout::cutIntoPieces(&ranges, length, start);
