@@ -25,11 +25,13 @@ mkdir -p "$OUT/field-obj" "$OUT/field-corpus" "$OUT/field-artifacts"
 SRC=(src/platform/field/*.cpp src/platform/rtf/documentfile.cpp src/platform/rtf/rtfreader.cpp
      src/platform/rtf/rtfwriter.cpp src/platform/textcodec/codepages.cpp src/platform/textcodec/textdecoding.cpp
      tests/platform/fuzz/fuzz_field.cpp)
-MOCCED=(src/platform/field/richtextbox.h src/platform/field/fieldlayout.h)
+# Headers with Q_OBJECT get a moc_*.cpp; sources with a class of their own include their X.moc.
+mapfile -t MOCCED < <(grep -l Q_OBJECT src/platform/field/*.h)
+mapfile -t MOCINCLUDED < <(grep -l '^#include ".*\.moc"' src/platform/field/*.cpp)
 QTINC=$(pkg-config --variable=includedir Qt6Gui)
 QTVER=$(pkg-config --modversion Qt6Gui)
 FLAGS=(-std=c++20 -g -O1 -fPIC -fno-omit-frame-pointer -fsanitize=fuzzer,address,undefined
-       -fno-sanitize-recover=undefined -Isrc $(pkg-config --cflags Qt6Widgets Qt6Test)
+       -fno-sanitize-recover=undefined -Isrc -I"$OUT/field-obj" $(pkg-config --cflags Qt6Widgets Qt6Test)
        -I"$QTINC/QtGui/$QTVER" -I"$QTINC/QtGui/$QTVER/QtGui" -I"$QTINC/QtCore/$QTVER" -I"$QTINC/QtCore/$QTVER/QtCore")
 BIN=$OUT/fuzz_field
 if [ ! -x "$BIN" ] || [ -n "$(find "${SRC[@]}" src/platform/field/*.h src/platform/rtf/*.h src/platform/textcodec/*.h "$0" -newer "$BIN")" ]; then
@@ -39,6 +41,9 @@ if [ ! -x "$BIN" ] || [ -n "$(find "${SRC[@]}" src/platform/field/*.h src/platfo
     m=$OUT/field-obj/moc_$(basename "$h" .h).cpp
     "$MOC" -Isrc "$h" -o "$m"
     MOCSRC+=("$m")
+  done
+  for c in "${MOCINCLUDED[@]}"; do
+    "$MOC" -Isrc "$c" -o "$OUT/field-obj/$(basename "$c" .cpp).moc"
   done
   OBJ=()
   for s in "${SRC[@]}" "${MOCSRC[@]}"; do
