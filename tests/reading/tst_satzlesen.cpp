@@ -378,8 +378,7 @@ void TestSatzlesen::clicksSilentWhileReading()
 
     // Paragraph reading silences clicks the same way.
     w->mnuStop_Click(1);
-    if (!w->isBuilt("mnuVorlesen(8)"))
-        QSKIP("paragraph reading is not part of the program yet");
+    QVERIFY2(w->isBuilt("mnuVorlesen(8)"), "the paragraph reading command is missing");
     f->setSelStart(0);
     w->menuItem("mnuVorlesen(8)")->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(w->absatzlesen->isReading() && w->AudioOutputStatus() != 0, 10000);

@@ -57,12 +57,16 @@ struct Spoken {
     QStringList texts;
     void watch(AgentCharacter *c)
     {
-        QObject::connect(c, &AgentCharacter::requestStarted, c,
+        // Connected through a context of ours: a character may outlive this list.
+        QObject::connect(c, &AgentCharacter::requestStarted, &m_context,
                          [this](AgentCharacter::Request kind, const QString &arg) {
                              if (kind == AgentCharacter::Request::Speak)
                                  texts << arg.mid(Stimm_Tags(peedyVoice()).size());
                          });
     }
+
+private:
+    QObject m_context;
 };
 
 class WindowTestEnvironment

@@ -1,10 +1,117 @@
-// The voice sliders' values mapped onto espeak-ng's parameters: every step of a slider's whole range
-// is a different setting, heard higher (pitch) or slower (speed) than the step before.
+// The voice sliders' values mapped onto espeak-ng's parameters: a slider's whole range is heard higher
+// (pitch, judged from the synthesized audio) or slower (speed) from one end to the other.
 #include "platform/speech/speechparameters.h"
 
 #include <QTest>
 
+#include <espeak-ng/speak_lib.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
 using namespace vk;
+
+namespace
+{
+
+constexpr int kSampleRate = 22050;
+std::vector<short> *collected = nullptr;
+
+int collectSamples(short *wav, int count, espeak_EVENT *)
+{
+    if (wav && collected)
+        collected->insert(collected->end(), wav, wav + count);
+    return 0;
+}
+
+// A German sentence in the voice the program gives Peedy or Miku, at a base pitch and range.
+std::vector<short> synthesize(EspeakPitch p, bool female)
+{
+    std::vector<short> samples;
+    collected = &samples;
+    espeak_SetVoiceByName(female ? "de+f2" : "de");
+    espeak_SetParameter(espeakPITCH, p.pitch, 0);
+    espeak_SetParameter(espeakRANGE, p.range, 0);
+    espeak_SetParameter(espeakRATE, 175, 0);
+    static const char text[] = "Guten Morgen, wie geht es Ihnen? Mir geht es gut, danke.";
+    espeak_Synth(text, sizeof text, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
+    collected = nullptr;
+    return samples;
+}
+
+// The pitch of the audio frame by frame (30 ms every 10 ms), by autocorrelation.
+struct PitchTrack {
+    std::vector<double> period; // in samples, 0 where the frame is not voiced
+
+    // The pitch heard over the whole text: the geometric mean of the voiced frames'.
+    double heardHz() const
+    {
+        double sum = 0;
+        int n = 0;
+        for (double p : period)
+            if (p > 0) {
+                sum += std::log(kSampleRate / p);
+                ++n;
+            }
+        return n ? std::exp(sum / n) : 0;
+    }
+};
+
+// `near`, the track of a setting close to this one, keeps each frame's search within 12 % of its
+// period there, so that a frame is never taken an octave off.
+PitchTrack pitchTrack(const std::vector<short> &s, const PitchTrack *near)
+{
+    constexpr int frame = kSampleRate * 30 / 1000, hop = kSampleRate / 100;
+    constexpr int shortest = kSampleRate / 500, longest = kSampleRate / 40;
+    auto correlation = [&](size_t start, int lag) {
+        double c = 0, e0 = 0, e1 = 0;
+        for (int i = 0; i < frame; ++i) {
+            const double a = s[start + i], b = s[start + i + lag];
+            c += a * b;
+            e0 += a * a;
+            e1 += b * b;
+        }
+        return c / std::sqrt(e0 * e1 + 1);
+    };
+    PitchTrack t;
+    for (size_t start = 0, f = 0; start + frame + longest + 1 < s.size(); start += hop, ++f) {
+        double energy = 0;
+        for (int i = 0; i < frame; ++i)
+            energy += double(s[start + i]) * s[start + i];
+        int lo = shortest, hi = longest;
+        if (near) {
+            const double p = f < near->period.size() ? near->period[f] : 0;
+            lo = std::max(shortest, int(p / 1.12));
+            hi = std::min(longest, int(p * 1.12) + 1);
+        }
+        double period = 0;
+        if (energy / frame > 300.0 * 300.0 && lo < hi) {
+            std::vector<double> r(size_t(hi) + 2);
+            for (int lag = lo - 1; lag <= hi + 1; ++lag)
+                r[size_t(lag)] = correlation(start, lag);
+            int best = lo;
+            for (int lag = lo; lag <= hi; ++lag)
+                if (r[size_t(lag)] > r[size_t(best)])
+                    best = lag;
+            if (!near) // the first peak nearly as high as the best: the period, not a multiple
+                for (int lag = lo + 1; lag < best; ++lag)
+                    if (r[size_t(lag)] > 0.9 * r[size_t(best)] && r[size_t(lag)] >= r[size_t(lag) - 1] &&
+                        r[size_t(lag)] >= r[size_t(lag) + 1]) {
+                        best = lag;
+                        break;
+                    }
+            if (r[size_t(best)] >= 0.8 && best > lo && best < hi) {
+                const double a = r[size_t(best) - 1], b = r[size_t(best)], c = r[size_t(best) + 1];
+                period = best + 0.5 * (a - c) / (a - 2 * b + c);
+            }
+        }
+        t.period.push_back(period);
+    }
+    return t;
+}
+
+} // namespace
 
 Q_DECLARE_METATYPE(vk::EspeakParameters)
 
@@ -13,7 +120,16 @@ class tst_SpeechParameters : public QObject
     Q_OBJECT
 
 private slots:
-    void everyPitchStepIsHeardHigher_data()
+    void initTestCase()
+    {
+        QVERIFY2(espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, 0) == kSampleRate,
+                 "espeak-ng has no voice data");
+        espeak_SetSynthCallback(&collectSamples);
+    }
+
+    // Judged from the audio: a single step lies below what the estimate resolves (espeak-ng's own
+    // output varies by a few tenths of a percent from one run to the next), five steps do not.
+    void everyFewPitchStepsAreHeardHigher_data()
     {
         QTest::addColumn<bool>("female");
         QTest::addColumn<int>("lowest");
@@ -22,23 +138,35 @@ private slots:
         QTest::newRow("Miku") << true << 50 << 400;
     }
 
-    void everyPitchStepIsHeardHigher()
+    void everyFewPitchStepsAreHeardHigher()
     {
         QFETCH(bool, female);
         QFETCH(int, lowest);
         QFETCH(int, highest);
-        EspeakPitch before = espeakPitchFor(lowest, female, false);
-        for (int hz = lowest + 1; hz <= highest; ++hz) {
+        constexpr int span = 5;
+        std::vector<double> heard;
+        std::vector<EspeakPitch> settings;
+        PitchTrack before;
+        for (int hz = lowest; hz <= highest; ++hz) {
             const EspeakPitch p = espeakPitchFor(hz, female, false);
-            QVERIFY2(heardPitchRatio(p) > heardPitchRatio(before),
-                     qPrintable(u"%1 Hz: pitch %2 range %3 after pitch %4 range %5"_qs.arg(hz)
-                                    .arg(p.pitch)
-                                    .arg(p.range)
-                                    .arg(before.pitch)
-                                    .arg(before.range)));
             QVERIFY(p.pitch >= 0 && p.pitch <= 100 && p.range >= 0 && p.range <= 100);
-            before = p;
+            const PitchTrack t = pitchTrack(synthesize(p, female), hz == lowest ? nullptr : &before);
+            heard.push_back(t.heardHz());
+            settings.push_back(p);
+            before = t;
         }
+        for (size_t i = span; i < heard.size(); ++i)
+            QVERIFY2(
+                heard[i] > heard[i - span],
+                qPrintable(u"%1 Hz (pitch %2 range %3) heard at %4 Hz, %5 Hz (pitch %6 range %7) at %8 Hz"_qs
+                               .arg(lowest + int(i))
+                               .arg(settings[i].pitch)
+                               .arg(settings[i].range)
+                               .arg(heard[i], 0, 'f', 1)
+                               .arg(lowest + int(i - span))
+                               .arg(settings[i - span].pitch)
+                               .arg(settings[i - span].range)
+                               .arg(heard[i - span], 0, 'f', 1)));
     }
 
     // The slider ends reach the ends of what the engine does; the defaults are heard at their pitch.
@@ -69,7 +197,13 @@ private slots:
         const EspeakPitch p = espeakPitchFor(hz, female, false);
         QCOMPARE(p.pitch, pitch);
         QCOMPARE(p.range, range);
-        QVERIFY(qAbs(heardPitchRatio(p) * (female ? 190 : 101) - heardHz) < 1.5);
+        // Heard against the voice's own pitch, from the audio, within what the estimate resolves.
+        const PitchTrack own = pitchTrack(synthesize({50, 50}, female), nullptr);
+        const PitchTrack t = pitchTrack(synthesize(p, female), nullptr);
+        const double ratio = t.heardHz() / own.heardHz();
+        const double want = heardHz / (female ? 190 : 101);
+        QVERIFY2(qAbs(ratio / want - 1) < 0.03,
+                 qPrintable(u"heard at %1 times the voice's pitch, not %2"_qs.arg(ratio).arg(want)));
     }
 
     // A flat voice stays flat: only the base pitch follows the slider.
