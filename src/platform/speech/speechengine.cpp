@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QThread>
 #include <QTimer>
 
 #include <espeak-ng/speak_lib.h>
@@ -503,18 +504,25 @@ struct SpeechEngine::Private {
 
     // ---- GUI thread ------------------------------------------------------------------------------
 
-    // Opening and closing the device may spin the event loop; no pumping in between.
-    void startSink(bool &ok)
+    // Opening and closing the device may spin the event loop; no pumping in between. A key handled
+    // in that spin may stop or open the sink itself, so the flag is put back as it was, not cleared.
+    struct SinkControl {
+        explicit SinkControl(bool &flag) : flag(flag), before(flag) { flag = true; }
+        ~SinkControl() { flag = before; }
+        SinkControl(const SinkControl &) = delete;
+        SinkControl &operator=(const SinkControl &) = delete;
+        bool &flag;
+        bool before;
+    };
+    bool startSink()
     {
-        sinkControl = true;
-        ok = sink->start();
-        sinkControl = false;
+        SinkControl control(sinkControl);
+        return sink->start();
     }
     void stopSink()
     {
-        sinkControl = true;
+        SinkControl control(sinkControl);
         sink->stop();
-        sinkControl = false;
     }
 
     void pump()
@@ -541,38 +549,55 @@ struct SpeechEngine::Private {
         timer->start(wait);
     }
 
+    // Never called with the mutex held: starting the device, or ending one that refused, may spin the
+    // event loop, and a pump or a key's stop() in that spin takes the mutex again.
     bool ensureSinkStarted()
     {
         if (sink->isStarted())
             return true;
         written = 0;
         lastPlayed = 0;
-        bool ok = false;
-        startSink(ok);
-        if (ok)
+        if (startSink())
             return true;
-        // The device refused: speak silently from now on.
-        sink = SpeechSink::createSilent();
-        return sink->start();
+        // The device refused: speak silently from now on. The silent sink is in place before the
+        // refused one is ended, so whatever runs while that spins finds a sink that works.
+        std::unique_ptr<SpeechSink> refused = std::exchange(sink, SpeechSink::createSilent());
+        sink->setVolume(volume);
+        {
+            SinkControl control(sinkControl);
+            refused.reset();
+        }
+        written = 0;
+        lastPlayed = 0;
+        return startSink();
+    }
+
+    // Drops queued audio of jobs no longer wanted; true when the front belongs to a job still wanted.
+    bool hasAudioToWrite()
+    {
+        std::lock_guard lock(mutex);
+        while (!audio.empty() && !findJob(audio.front().job)) {
+            audioSamples -= audio.front().samples.size();
+            audio.pop_front();
+        }
+        return !audio.empty();
     }
 
     void writeToSink()
     {
         for (;;) {
+            if (!hasAudioToWrite() || !ensureSinkStarted())
+                break;
+            // Looked at again under the mutex: a stop while the sink was started may have taken it.
+            const int free = sink->samplesFree();
             Chunk piece;
             {
                 std::lock_guard lock(mutex);
                 if (audio.empty())
                     break;
                 Chunk &front = audio.front();
-                if (!findJob(front.job)) {
-                    audioSamples -= front.samples.size();
-                    audio.pop_front();
+                if (!findJob(front.job))
                     continue;
-                }
-                if (!ensureSinkStarted())
-                    break;
-                const int free = sink->samplesFree();
                 const int size = int(front.samples.size());
                 if (size > 0 && free <= 0)
                     break;
@@ -883,6 +908,13 @@ bool SpeechEngine::isSoundStreamOpen() const
 SpeechEngine::SynthesisTiming SpeechEngine::measureSynthesis(const QString &taggedText,
                                                              const VoiceSelection &voice)
 {
+    // The caller waits for the engine thread, and a job's synthesis waits for this thread to take its
+    // audio: with a job under way the two would wait on each other.
+    Q_ASSERT_X(QThread::currentThread() == thread(), "SpeechEngine::measureSynthesis",
+               "called from another thread than the engine's own");
+    Q_ASSERT_X(d->jobs.empty(), "SpeechEngine::measureSynthesis", "called while a job is spoken or queued");
+    if (!d->jobs.empty())
+        return {};
     WorkItem item;
     item.parsed = parseSpeechTags(taggedText);
     item.voice = espeakVoiceFor(voice);

@@ -55,7 +55,8 @@ public:
     static QString displayText(const QString &taggedText);
 
     // Synthesises a text on the engine thread without playing it and reports how long that took
-    // against the length of the audio. Blocks the caller; for measurements while nothing is spoken.
+    // against the length of the audio. Blocks the caller: only from the GUI thread while no job is
+    // spoken or queued (a job's synthesis waits for that thread); otherwise nothing is measured.
     struct SynthesisTiming {
         double synthesisMs = 0;
         double audioMs = 0;

@@ -19,6 +19,12 @@ SpeechSink::Probe &sinkProbe()
     return p;
 }
 
+SpeechSink::Factory &sinkFactory()
+{
+    static SpeechSink::Factory f;
+    return f;
+}
+
 class SilentSink : public SpeechSink
 {
 public:
@@ -158,8 +164,15 @@ QAudioFormat SpeechSink::format()
     return f;
 }
 
+void SpeechSink::setFactoryForTesting(Factory factory)
+{
+    sinkFactory() = std::move(factory);
+}
+
 std::unique_ptr<SpeechSink> SpeechSink::create()
 {
+    if (sinkFactory())
+        return sinkFactory()();
     if (qEnvironmentVariable("VORKANO_AUDIO").compare(u"silent", Qt::CaseInsensitive) == 0)
         return createSilent();
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();

@@ -46,6 +46,9 @@ public:
     // The device sink when an output exists and VORKANO_AUDIO is not "silent", else the silent sink.
     static std::unique_ptr<SpeechSink> create();
     static std::unique_ptr<SpeechSink> createSilent();
+    // For tests: create() returns what `factory` makes; an empty factory restores the usual choice.
+    using Factory = std::function<std::unique_ptr<SpeechSink>()>;
+    static void setFactoryForTesting(Factory factory);
 
 protected:
     // For write(): queued = samples written before these and not yet played.
