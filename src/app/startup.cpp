@@ -46,12 +46,14 @@ void bringToFront()
 
 void substituteFonts()
 {
-    // The window layouts name "MS Sans Serif", "Tahoma", "Arial" and "Times New Roman"; Debian's free fonts of
-    // the same metrics are used for them.
+    // The window layouts name "MS Sans Serif", "Tahoma", "Arial" and "Times New Roman"; Debian's free fonts
+    // of the same metrics are used for them: Liberation, else URW's Nimbus (fonts-urw-base35, which the
+    // system also draws these names in), and DejaVu only where neither is installed.
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), {"DejaVu Sans", "Liberation Sans"});
     QFont::insertSubstitutions(QStringLiteral("Tahoma"), {"DejaVu Sans", "Liberation Sans"});
-    QFont::insertSubstitutions(QStringLiteral("Arial"), {"Liberation Sans", "DejaVu Sans"});
-    QFont::insertSubstitutions(QStringLiteral("Times New Roman"), {"Liberation Serif", "DejaVu Serif"});
+    QFont::insertSubstitutions(QStringLiteral("Arial"), {"Liberation Sans", "Nimbus Sans", "DejaVu Sans"});
+    QFont::insertSubstitutions(QStringLiteral("Times New Roman"),
+                               {"Liberation Serif", "Nimbus Roman", "DejaVu Serif"});
 }
 
 // A window whose caption is empty shows an empty title bar. The window system layer would put the

@@ -1,6 +1,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -34,6 +36,8 @@ private slots:
     void helpOpens();
     void folderIconsShowOnBlack();
     void shortcutsInGermanFromTheStart();
+    void documentFontsDrawnInTheirMetricTwins_data();
+    void documentFontsDrawnInTheirMetricTwins();
     void windowFitsItsScreen_data();
     void windowFitsItsScreen();
 
@@ -233,6 +237,33 @@ void TestMainWindow::shortcutsInGermanFromTheStart()
     setUpApplication();
     frmLesen w(Layout::Maxi);
     QCOMPARE(w.menuItem("mnuDrucken")->shortcut().toString(QKeySequence::NativeText), QStringLiteral("Strg+D"));
+}
+
+void TestMainWindow::documentFontsDrawnInTheirMetricTwins_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("twins"); // fonts of the same widths, either of which may be installed
+    QTest::newRow("Times New Roman") << QStringLiteral("Times New Roman")
+                                     << QStringList{"Liberation Serif", "Nimbus Roman"};
+    QTest::newRow("Arial") << QStringLiteral("Arial") << QStringList{"Liberation Sans", "Nimbus Sans"};
+}
+
+// The field's text in "Times New Roman" or "Arial" is drawn in a font of the same widths, as other programs
+// on the desktop draw it, so a document wraps where it was written to wrap.
+void TestMainWindow::documentFontsDrawnInTheirMetricTwins()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, twins);
+    const QStringList installed = QFontDatabase::families();
+    if (std::none_of(twins.begin(), twins.end(), [&](const QString &t) {
+            return std::any_of(installed.begin(), installed.end(),
+                               [&](const QString &f) { return f.startsWith(t); });
+        }))
+        QSKIP("none of the fonts of the same widths is installed");
+    setUpApplication();
+    const QString drawn = QFontInfo(QFont(name)).family();
+    QVERIFY2(std::any_of(twins.begin(), twins.end(), [&](const QString &t) { return drawn.startsWith(t); }),
+             qPrintable(drawn));
 }
 
 void TestMainWindow::windowFitsItsScreen_data()
