@@ -14,6 +14,7 @@ namespace
 struct Model {
     std::vector<double> height;
     std::vector<int> lines;
+    std::vector<bool> laidOut;
 };
 
 // Heights of whole and half pixels, no two runs of 256 alike.
@@ -41,6 +42,8 @@ void apply(BlockHeights &h, Model &m, int first, int oldCount, int newCount, int
     m.lines.erase(m.lines.begin() + first, m.lines.begin() + first + oldCount);
     m.height.insert(m.height.begin() + first, hs.begin(), hs.end());
     m.lines.insert(m.lines.begin() + first, ls.begin(), ls.end());
+    m.laidOut.erase(m.laidOut.begin() + first, m.laidOut.begin() + first + oldCount);
+    m.laidOut.insert(m.laidOut.begin() + first, size_t(newCount), false);
 }
 
 // Every paragraph's top, the paragraph at its top and just above it, the line sums and the totals.
@@ -52,6 +55,7 @@ void compare(const BlockHeights &h, const Model &m, double origin)
     for (int n = 0; n < int(m.height.size()); ++n) {
         QCOMPARE(h.height(n), m.height[size_t(n)]);
         QCOMPARE(h.lines(n), m.lines[size_t(n)]);
+        QVERIFY2(h.laidOut(n) == m.laidOut[size_t(n)], qPrintable(QStringLiteral("laid out: %1").arg(n)));
         QVERIFY2(qAbs(h.top(n, origin) - y) < 1e-6, qPrintable(QStringLiteral("top of %1").arg(n)));
         QCOMPARE(h.linesBefore(n), lines);
         // A paragraph's top belongs to it (the heights are whole and half pixels: the sums are exact).
@@ -112,6 +116,11 @@ private slots:
         BlockHeights h;
         Model m;
         apply(h, m, 0, 0, start, 0);
+        // Paragraphs laid out before the edit stay so where the edit does not reach them.
+        for (int n = 0; n < start; n += 7) {
+            h.setLaidOut(n, true);
+            m.laidOut[size_t(n)] = true;
+        }
         compare(h, m, origin);
         apply(h, m, first, oldCount, newCount, 1000);
         compare(h, m, origin);

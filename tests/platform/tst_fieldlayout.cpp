@@ -43,6 +43,7 @@ private slots:
     void undoInAHugeParagraphGroupsAsQt();
     void hitWhileTheWidthChanges_data();
     void hitWhileTheWidthChanges();
+    void repeatedPageSizeKeepsLaidOutLines();
     void typingInALongParagraphKeepsQtsLines_data();
     void typingInALongParagraphKeepsQtsLines();
     void shortenedFirstWordGoesUpAsInQt();
@@ -886,6 +887,36 @@ void TestFieldLayout::hitWhileTheWidthChanges()
         }
         doc.setPageSize(QSizeF(600, -1));
     }
+}
+
+void TestFieldLayout::repeatedPageSizeKeepsLaidOutLines()
+{
+    // The editor repeats the page size on every resize: the paragraphs laid out keep their lines and
+    // heights instead of going back to estimates, which would move the text under the view.
+    QTextDocument doc;
+    auto *layout = new FieldLayout(&doc);
+    doc.setDocumentLayout(layout);
+    QFont f(QStringLiteral("DejaVu Serif"));
+    f.setPointSize(12);
+    doc.setDefaultFont(f);
+    doc.setPageSize(QSizeF(400, -1));
+    QString text;
+    for (int i = 0; i < 400; ++i)
+        text += QStringLiteral("Wort ").repeated(i % 37 + 1) + QStringLiteral("Mmmmmmmm ").repeated(i % 5) +
+                u'\n';
+    doc.setPlainText(text);
+    layout->prepareView(0, 3000);
+    const int laidOut = layout->laidOutBlocks();
+    QVERIFY(laidOut > 10 && laidOut < doc.blockCount() / 2);
+    // An edit far below gives the document a new revision.
+    QTextCursor c(&doc);
+    c.movePosition(QTextCursor::End);
+    c.insertText(QStringLiteral("x"));
+    const qint64 lines = layout->lineCount();
+    const double height = layout->documentSize().height();
+    doc.setPageSize(QSizeF(400, -1));
+    QCOMPARE(layout->lineCount(), lines);
+    QCOMPARE(layout->documentSize().height(), height);
 }
 
 namespace

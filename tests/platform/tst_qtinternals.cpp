@@ -42,20 +42,6 @@ private slots:
                  "assumption: two living paragraphs have different keys");
     }
 
-    void madeLayoutIsTheParagraphsOwnOnceMade()
-    {
-        QTextDocument doc;
-        doc.setPlainText(QStringLiteral("eins\nzwei"));
-        // A document nobody laid out or asked for a paragraph's layout has made none.
-        const QTextBlock second = doc.findBlockByNumber(1);
-        QVERIFY2(qi::madeLayout(second) == nullptr,
-                 "assumption: Qt makes a paragraph's layout only when asked for it (the fragment's layout "
-                 "pointer stays null until then)");
-        QTextLayout *own = second.layout();
-        QVERIFY2(qi::madeLayout(second) == own,
-                 "assumption: the block map's fragment holds the layout QTextBlock::layout() made");
-    }
-
     void formatsGivenUnreportedLeaveTheNextEditItsOwnSize()
     {
         QTextDocument doc;

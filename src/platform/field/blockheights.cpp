@@ -26,11 +26,14 @@ void BlockHeights::replace(int first, int oldCount, const std::vector<double> &h
     if (newCount == oldCount) {
         std::copy(heights.begin(), heights.end(), at(m_height));
         std::copy(lines.begin(), lines.end(), at(m_lines));
+        std::fill(at(m_laidOut), at(m_laidOut) + newCount, 0);
     } else {
         m_height.erase(at(m_height), at(m_height) + oldCount);
         m_lines.erase(at(m_lines), at(m_lines) + oldCount);
         m_height.insert(at(m_height), heights.begin(), heights.end());
         m_lines.insert(at(m_lines), lines.begin(), lines.end());
+        m_laidOut.erase(at(m_laidOut), at(m_laidOut) + oldCount);
+        m_laidOut.insert(at(m_laidOut), size_t(newCount), 0);
     }
     rebuildChunks(first, newCount == oldCount ? first + newCount : count());
 }

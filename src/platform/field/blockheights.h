@@ -21,7 +21,11 @@ public:
 
     // A paragraph's new size.
     void set(int n, double height, int lines);
-    // The `oldCount` paragraphs from `first` on became those given (an edit, or the whole document).
+    // Whether the field laid out the paragraph whole since it last changed (its size is then no estimate).
+    bool laidOut(int n) const { return m_laidOut[size_t(n)] != 0; }
+    void setLaidOut(int n, bool laidOut) { m_laidOut[size_t(n)] = laidOut ? 1 : 0; }
+    // The `oldCount` paragraphs from `first` on became those given (an edit, or the whole document); they
+    // count as not laid out.
     void replace(int first, int oldCount, const std::vector<double> &heights, const std::vector<int> &lines);
 
     // The top of paragraph `n`: `origin` plus the heights of the paragraphs before it.
@@ -38,6 +42,7 @@ private:
 
     std::vector<double> m_height; // per paragraph, laid out or estimated
     std::vector<int> m_lines;     // displayed lines per paragraph
+    std::vector<char> m_laidOut;
     std::vector<double> m_chunkHeight;
     std::vector<qint64> m_chunkLines;
     double m_total = 0;

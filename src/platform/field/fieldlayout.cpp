@@ -56,12 +56,13 @@ qsizetype nextBreak(const QString &text, qsizetype from)
 }
 
 // A layout whose lines hold the whole paragraph (and not an older text of it).
-bool laidOutWhole(const QTextBlock &block)
+bool laidOutWhole(const QTextBlock &block, const BlockHeights &heights)
 {
     // QTextBlock::layout() would make a layout for every paragraph asked: thousands of them, for nothing.
-    const QTextLayout *tl = qtinternals::madeLayout(block);
-    if (!tl)
+    // Only a paragraph the field laid out has one.
+    if (!heights.laidOut(block.blockNumber()))
         return false;
+    const QTextLayout *tl = block.layout();
     const int n = tl->lineCount();
     if (n == 0)
         return false;
@@ -193,11 +194,15 @@ void FieldLayout::documentChanged(int from, int charsRemoved, int charsAdded)
     std::vector<QTextBlock> segmented; // changed paragraphs that may keep segments
     std::vector<double> heights(static_cast<size_t>(newRegion));
     std::vector<int> lines(static_cast<size_t>(newRegion));
+    std::vector<int> keptWhole; // laid out whole, and kept so
     QTextBlock b = doc->findBlockByNumber(first);
     for (int i = 0; i < newRegion && b.isValid(); ++i, b = b.next()) {
-        if (keepLaidOut && (laidOutWhole(b) || m_segments.count(qtinternals::paragraphKey(b)))) {
+        const bool laidOut = keepLaidOut && laidOutWhole(b, m_heights);
+        if (keepLaidOut && (laidOut || m_segments.count(qtinternals::paragraphKey(b)))) {
             heights[size_t(i)] = m_heights.height(i);
             lines[size_t(i)] = m_heights.lines(i);
+            if (laidOut)
+                keptWhole.push_back(first + i);
             continue;
         }
         b.clearLayout();
@@ -209,6 +214,8 @@ void FieldLayout::documentChanged(int from, int charsRemoved, int charsAdded)
         regionChars += b.length();
     }
     m_heights.replace(first, oldRegion, heights, lines);
+    for (const int n : keptWhole)
+        m_heights.setLaidOut(n, true);
     // A segmented paragraph keeps the segments the change did not touch, and their heights.
     // So does Return splitting one, or Backspace joining two (a part too short for segments is laid
     // out as any paragraph).
@@ -363,6 +370,7 @@ void FieldLayout::layoutBlock(const QTextBlock &block) const
     tl->setCacheEnabled(length > 8 * kPiece);
     y += bf.bottomMargin();
     setBlockSize(block.blockNumber(), y, lines);
+    m_heights.setLaidOut(block.blockNumber(), true);
 }
 
 bool FieldLayout::isSegmented(const QTextBlock &block)

@@ -21,12 +21,6 @@ static_assert(QT_VERSION >= QT_VERSION_CHECK(6, 4, 0) && QT_VERSION < QT_VERSION
 namespace vk::qtinternals
 {
 
-const QTextLayout *madeLayout(const QTextBlock &block)
-{
-    QTextBlock b = block;
-    return QTextDocumentPrivate::get(b)->blockMap().fragment(b.fragmentIndex())->layout;
-}
-
 void setFormatsUnreported(QTextLayout *layout, const QList<QTextLayout::FormatRange> &formats)
 {
     layout->engine()->setFormats(formats);

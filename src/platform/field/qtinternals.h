@@ -3,7 +3,7 @@
 // about these between any two releases: they were checked with Qt 6.4 (the build refuses other versions
 // unless told otherwise), and tests/platform/tst_qtinternals.cpp holds one test per assumption made here.
 //
-// - A paragraph's key that stays while the paragraph lives; its own layout, only if Qt has made one.
+// - A paragraph's key that stays while the paragraph lives.
 // - Formats given to a layout without the document hearing of a change.
 // - A paragraph's text hidden from its own layout, and given back, with Qt's analysis of it kept aside.
 // - Whether the document is inside an edit block; a deletion as a typed Delete makes it (merged for undo).
@@ -33,9 +33,6 @@ inline int paragraphKey(const QTextBlock &block)
 {
     return block.fragmentIndex();
 }
-
-// The layout Qt keeps for the paragraph, or null when it has not made one yet.
-const QTextLayout *madeLayout(const QTextBlock &block);
 
 // Gives `layout` formats without reporting the paragraph to the document as changed (QTextLayout's own
 // call does, and the next edit would then be taken for a change of the whole paragraph).
