@@ -14,24 +14,17 @@
 #include <cstdio>
 #include <random>
 
-#include "app/frmlesen.h"
 #include "documents/dokumentverlauf.h"
-#include "platform/filelists.h"
-#include "platform/field/richtextbox.h"
 #include "platform/settingsstore.h"
 
-#include "../reading/benchwindow.h"
 #include "benchdocs.h"
 
 using namespace vk;
 
 int main(int argc, char **argv)
 {
-    BenchWindowEnvironment env;
-    QApplication app(argc, argv);
-    QStringList boxes;
-    env.setUp(&boxes);
-    QTemporaryDir data;
+    DocumentBench bench(argc, argv);
+    QTemporaryDir &data = bench.data;
 
     const QString txt = data.filePath("zehn.txt");
     writeFile(txt, germanWords(10 * 1000 * 1000, "\r\n"));
@@ -55,10 +48,7 @@ int main(int argc, char **argv)
     writeFile(rtfPath, rtf);
     const QString pdf = QStringLiteral(SOURCE_DIR "/../shared/fixtures/pdf_two_column.pdf");
 
-    auto *w = new frmLesen(Layout::Maxi);
-    w->show();
-    QApplication::processEvents();
-    w->filDatei->setPattern(QStringLiteral("*"));
+    frmLesen *w = showMaxiWindow();
 
     EventGaps gaps;
     auto importMs = [&](const QString &path, bool countWords, qint64 *gap) {
@@ -127,8 +117,7 @@ int main(int argc, char **argv)
     std::printf("import_html_longest_event_gap_ms: %lld ms\n", (long long)gapHtml);
     std::printf("import_rtf_longest_event_gap_ms: %lld ms\n", (long long)gapRtf);
     std::printf("import_pdf_longest_event_gap_ms: %lld ms\n", (long long)gapPdf);
-    if (!boxes.isEmpty())
-        std::printf("messages: %s\n", qPrintable(boxes.join(QStringLiteral(" | "))));
+    bench.printMessages();
     w->ALLES_STOP();
     delete w;
     return 0;

@@ -14,12 +14,8 @@
 #include <random>
 #include <unistd.h>
 
-#include "app/frmlesen.h"
-#include "platform/filelists.h"
-#include "platform/field/richtextbox.h"
 #include "reading/absatzlesen.h"
 
-#include "../reading/benchwindow.h"
 #include "benchdocs.h"
 
 using namespace vk;
@@ -63,13 +59,10 @@ void settle(int ms)
 
 int main(int argc, char **argv)
 {
-    BenchWindowEnvironment env;
-    QApplication app(argc, argv);
-    QStringList boxes;
-    env.setUp(&boxes);
-    QTemporaryDir data;
+    DocumentBench bench(argc, argv);
+    QTemporaryDir &data = bench.data;
     // Parts to run ("reading", "keys", "import"); all by default.
-    const QStringList parts = app.arguments().mid(1);
+    const QStringList parts = bench.app.arguments().mid(1);
     const auto runs = [&parts](const char *part) {
         return parts.isEmpty() || parts.contains(QLatin1String(part));
     };
@@ -204,8 +197,7 @@ int main(int argc, char **argv)
     std::printf("peer_insert_10mb_ms: %.2f ms\n", median(inserts));
     std::printf("keystroke_10mb_vs_insert: %.2f x\n", median(keys) / median(inserts));
     std::printf("reading_extra_rss_mb_10mb: %.1f MB\n", after - before);
-    if (!boxes.isEmpty())
-        std::printf("messages: %s\n", qPrintable(boxes.join(QStringLiteral(" | "))));
+    bench.printMessages();
     delete w;
     return 0;
 }

@@ -22,29 +22,17 @@
 #include <cstdio>
 #include <random>
 
-#include "app/frmlesen.h"
-#include "platform/agent/agentcharacter.h"
-#include "platform/filelists.h"
-#include "platform/field/richtextbox.h"
 #include "reading/satzlesen.h"
 
-#include "../reading/benchwindow.h"
 #include "benchdocs.h"
 
 using namespace vk;
 
 int main(int argc, char **argv)
 {
-    BenchWindowEnvironment env;
-    QApplication app(argc, argv);
-    QStringList boxes;
-    env.setUp(&boxes);
-    QTemporaryDir data;
-
-    auto *w = new frmLesen(Layout::Maxi);
-    w->show();
-    QApplication::processEvents();
-    w->filDatei->setPattern(QStringLiteral("*"));
+    DocumentBench bench(argc, argv);
+    QTemporaryDir &data = bench.data;
+    frmLesen *w = showMaxiWindow();
     RichTextBox *field = w->txtAnzeige;
     // The family the imported text is drawn in: the format it carries (the field's own, e.g. "Times New
     // Roman"), completed by the document's default font and resolved to an installed font.
@@ -55,87 +43,21 @@ int main(int argc, char **argv)
     };
 
     EventGaps gaps;
-    // Opens the file through the file list and paints the field; the gap runs on for a second after.
+    // Each open starts from an empty field.
     auto open = [&](const QString &path, qint64 *gap) {
         field->setText(QString());
         QApplication::processEvents();
-        w->filDatei->setFileName(path);
-        gaps.start();
-        QElapsedTimer t;
-        t.start();
-        w->Datei_oeffnen();
-        field->viewport()->repaint();
-        const double ms = t.nsecsElapsed() / 1e6;
-        waitFor([] { return false; }, 1000);
-        if (gap)
-            *gap = gaps.stop();
-        else
-            gaps.stop();
-        return ms;
+        return openTimed(w, gaps, path, gap);
     };
-
-    // Letters and Backspaces typed in the middle of the text, each up to its paint; the longest stretch
-    // without event handling from the first key until a second after the last (the caret blinks).
-    auto typeInMiddle = [&](qint64 *gap) {
-        field->setFocus();
-        field->setSelStart(int(field->TextLength() / 2));
-        field->viewport()->repaint();
-        QList<double> keys;
-        gaps.start();
-        for (int i = 0; i < 12; ++i) {
-            const bool back = i % 4 == 3;
-            const Qt::Key key = back ? Qt::Key_Backspace : Qt::Key_X;
-            const QString text = back ? QString() : QStringLiteral("x");
-            QElapsedTimer t;
-            t.start();
-            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-            QApplication::sendEvent(field, &press);
-            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-            QApplication::sendEvent(field, &release);
-            field->viewport()->repaint();
-            keys << t.nsecsElapsed() / 1e6;
-            QApplication::processEvents();
-        }
+    // The longest stretch without event handling from the first key typed in the middle until a second
+    // after the last (the caret blinks) goes to `gap`.
+    auto typeKeysInMiddle = [&](qint64 *gap) {
+        const double key = typeInMiddle(field, &gaps);
         waitFor([] { return false; }, 1000);
         *gap = gaps.stop();
-        return median(keys);
+        return key;
     };
 
-    auto typeKey = [field](Qt::Key key, const QString &text) {
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-        QApplication::sendEvent(field, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-        QApplication::sendEvent(field, &release);
-    };
-    auto stopSpeech = [w] {
-        w->peedy->StopAll();
-        w->miku->StopAll();
-        QApplication::processEvents();
-    };
-    // Enter in the middle of the text, splitting its paragraph, and the Backspace that joins the two
-    // again, each up to its paint (the word echo is on, as typed).
-    auto splitAndJoin = [&](double *join) {
-        field->setFocus();
-        field->setSelStart(int(field->TextLength() / 2));
-        field->viewport()->repaint();
-        QList<double> enters, joins;
-        for (int i = 0; i < 5; ++i) {
-            QElapsedTimer t;
-            t.start();
-            typeKey(Qt::Key_Return, QStringLiteral("\r"));
-            field->viewport()->repaint();
-            enters << t.nsecsElapsed() / 1e6;
-            QApplication::processEvents();
-            t.start();
-            typeKey(Qt::Key_Backspace, QString());
-            field->viewport()->repaint();
-            joins << t.nsecsElapsed() / 1e6;
-            QApplication::processEvents();
-            stopSpeech();
-        }
-        *join = median(joins);
-        return median(enters);
-    };
     bool echoHeard = true;
     // A blank typed after two letters in the middle of the text, through the window's handlers (the
     // word echo reads "ab" aloud) up to the paint.
@@ -144,18 +66,18 @@ int main(int argc, char **argv)
         field->setSelStart(int(field->TextLength() / 2));
         QList<double> keys;
         for (int i = 0; i < 7; ++i) {
-            typeKey(Qt::Key_A, QStringLiteral("a"));
-            typeKey(Qt::Key_B, QStringLiteral("b"));
+            typeKey(field, Qt::Key_A, QStringLiteral("a"));
+            typeKey(field, Qt::Key_B, QStringLiteral("b"));
             field->viewport()->repaint();
             QApplication::processEvents();
             w->satzlesen->Getippte_Zeile.clear();
             QElapsedTimer t;
             t.start();
-            typeKey(Qt::Key_Space, QStringLiteral(" "));
+            typeKey(field, Qt::Key_Space, QStringLiteral(" "));
             field->viewport()->repaint();
             keys << t.nsecsElapsed() / 1e6;
             echoHeard = echoHeard && w->satzlesen->Getippte_Zeile.endsWith(QStringLiteral("ab"));
-            stopSpeech();
+            stopSpeech(w);
         }
         return median(keys);
     };
@@ -179,7 +101,7 @@ int main(int argc, char **argv)
             field->viewport()->repaint();
             clicks << t.nsecsElapsed() / 1e6;
             echoHeard = echoHeard && !w->satzlesen->Getippte_Zeile.isEmpty();
-            stopSpeech();
+            stopSpeech(w);
         }
         return median(clicks);
     };
@@ -209,11 +131,11 @@ int main(int argc, char **argv)
     qint64 gapOne = 0;
     const double openOne = open(oneLine, &gapOne);
     qint64 gapTypingOne = 0;
-    const double keyOne = typeInMiddle(&gapTypingOne);
+    const double keyOne = typeKeysInMiddle(&gapTypingOne);
     const double echoOne = echoBlank();
     const double clickOne = clickWord();
     double joinOne = 0;
-    const double enterOne = splitAndJoin(&joinOne);
+    const double enterOne = splitAndJoin(w, &joinOne);
     QFile::remove(oneLine);
 
     const QString fifty = data.filePath("fuenfzig.txt");
@@ -240,11 +162,11 @@ int main(int argc, char **argv)
     }
     const qsizetype chars50 = field->Text().size();
     qint64 gapTyping50 = 0;
-    const double key50 = typeInMiddle(&gapTyping50);
+    const double key50 = typeKeysInMiddle(&gapTyping50);
     const double echo50 = echoBlank();
     const double click50 = clickWord();
     double join50 = 0;
-    const double enter50 = splitAndJoin(&join50);
+    const double enter50 = splitAndJoin(w, &join50);
     QFile::remove(fifty);
 
     std::printf("field_font: %s\n", qPrintable(fieldFont));
@@ -272,8 +194,7 @@ int main(int argc, char **argv)
     std::printf("import_text_50mb_chars: %lld chars\n", (long long)chars50);
     std::printf("large_text_end_key_ms: %.1f ms\n", median(endKey));
     std::printf("import_longest_event_gap_ms: %lld ms\n", (long long)gap50);
-    if (!boxes.isEmpty())
-        std::printf("messages: %s\n", qPrintable(boxes.join(QStringLiteral(" | "))));
+    bench.printMessages();
     w->ALLES_STOP();
     delete w;
     return 0;

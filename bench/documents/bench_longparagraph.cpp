@@ -5,40 +5,24 @@
 // the first key until the field has settled. The same keys in an ordinary paragraph of a text of
 // ordinary paragraphs are the measure the long paragraph is held to.
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
 
-#include "app/frmlesen.h"
-#include "platform/agent/agentcharacter.h"
-#include "platform/filelists.h"
-#include "platform/field/richtextbox.h"
-
-#include "../reading/benchwindow.h"
 #include "benchdocs.h"
 
 using namespace vk;
 
 int main(int argc, char **argv)
 {
-    BenchWindowEnvironment env;
-    QApplication app(argc, argv);
-    QStringList boxes;
-    env.setUp(&boxes);
-    QTemporaryDir data;
-
-    auto *w = new frmLesen(Layout::Maxi);
-    w->show();
-    QApplication::processEvents();
-    w->filDatei->setPattern(QStringLiteral("*"));
+    DocumentBench bench(argc, argv);
+    frmLesen *w = showMaxiWindow();
     RichTextBox *field = w->txtAnzeige;
     EventGaps gaps;
 
     auto open = [&](const QString &name, const QByteArray &bytes) {
-        const QString path = data.filePath(name);
+        const QString path = bench.data.filePath(name);
         writeFile(path, bytes);
         field->setText(QString());
         QApplication::processEvents();
@@ -48,58 +32,7 @@ int main(int argc, char **argv)
         waitFor([] { return false; }, 300);
         QFile::remove(path);
     };
-    auto stopSpeech = [w] {
-        w->peedy->StopAll();
-        w->miku->StopAll();
-        QApplication::processEvents();
-    };
-    auto typeKey = [field](Qt::Key key, const QString &text) {
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-        QApplication::sendEvent(field, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-        QApplication::sendEvent(field, &release);
-    };
-    // Letters and Backspaces typed in the middle of the text, each up to its paint.
-    auto typeInMiddle = [&] {
-        field->setFocus();
-        field->setSelStart(int(field->TextLength() / 2));
-        field->viewport()->repaint();
-        QList<double> keys;
-        for (int i = 0; i < 12; ++i) {
-            const bool back = i % 4 == 3;
-            QElapsedTimer t;
-            t.start();
-            typeKey(back ? Qt::Key_Backspace : Qt::Key_X, back ? QString() : QStringLiteral("x"));
-            field->viewport()->repaint();
-            keys << t.nsecsElapsed() / 1e6;
-            QApplication::processEvents();
-        }
-        stopSpeech();
-        return median(keys);
-    };
-    // Enter in the middle and the Backspace that joins the two paragraphs again, each up to its paint.
-    auto splitAndJoin = [&](double *join) {
-        field->setFocus();
-        field->setSelStart(int(field->TextLength() / 2));
-        field->viewport()->repaint();
-        QList<double> enters, joins;
-        for (int i = 0; i < 5; ++i) {
-            QElapsedTimer t;
-            t.start();
-            typeKey(Qt::Key_Return, QStringLiteral("\r"));
-            field->viewport()->repaint();
-            enters << t.nsecsElapsed() / 1e6;
-            QApplication::processEvents();
-            t.start();
-            typeKey(Qt::Key_Backspace, QString());
-            field->viewport()->repaint();
-            joins << t.nsecsElapsed() / 1e6;
-            QApplication::processEvents();
-            stopSpeech();
-        }
-        *join = median(joins);
-        return median(enters);
-    };
+
     // Ten keys (letters, a Backspace, a Return) posted 50 ms apart as a typist would, handled and painted
     // by the event loop: the longest stretch it did not turn, until a quarter second after the last.
     auto typeAtPace = [&] {
@@ -128,7 +61,7 @@ int main(int argc, char **argv)
         pace.stop();
         waitFor([] { return false; }, 250);
         const qint64 gap = gaps.stop();
-        stopSpeech();
+        stopSpeech(w);
         return gap;
     };
 
@@ -139,8 +72,9 @@ int main(int argc, char **argv)
     auto measure = [&](const QString &name, const QByteArray &bytes) {
         open(name, bytes);
         Result r;
-        r.key = typeInMiddle();
-        r.enter = splitAndJoin(&r.join);
+        r.key = typeInMiddle(field, nullptr);
+        stopSpeech(w);
+        r.enter = splitAndJoin(w, &r.join);
         r.gap = typeAtPace();
         return r;
     };
@@ -167,8 +101,7 @@ int main(int argc, char **argv)
     print("1mb", w1m);
     print("800kb_unbroken", x800);
     std::printf("keystroke_one_paragraph_800kb_vs_ordinary: %.2f x\n", w800.key / ordinary.key);
-    if (!boxes.isEmpty())
-        std::printf("messages: %s\n", qPrintable(boxes.join(QStringLiteral(" | "))));
+    bench.printMessages();
     w->ALLES_STOP();
     delete w;
     return 0;

@@ -11,12 +11,8 @@
 
 #include <cstdio>
 
-#include "app/frmlesen.h"
 #include "platform/field/documentfill.h"
-#include "platform/filelists.h"
-#include "platform/field/richtextbox.h"
 
-#include "../reading/benchwindow.h"
 #include "benchdocs.h"
 
 using namespace vk;
@@ -50,35 +46,13 @@ void resetPeak()
 
 int main(int argc, char **argv)
 {
-    BenchWindowEnvironment env;
-    QApplication app(argc, argv);
-    QStringList boxes;
-    env.setUp(&boxes);
-    QTemporaryDir data;
-
-    auto *w = new frmLesen(Layout::Maxi);
-    w->show();
-    QApplication::processEvents();
-    w->filDatei->setPattern(QStringLiteral("*"));
+    DocumentBench bench(argc, argv);
+    QTemporaryDir &data = bench.data;
+    frmLesen *w = showMaxiWindow();
     RichTextBox *field = w->txtAnzeige;
 
     EventGaps gaps;
-    // Opens the file through the file list and paints the field; the gap runs on for a second after.
-    auto open = [&](const QString &path, qint64 *gap) {
-        w->filDatei->setFileName(path);
-        gaps.start();
-        QElapsedTimer t;
-        t.start();
-        w->Datei_oeffnen();
-        field->viewport()->repaint();
-        const double ms = t.nsecsElapsed() / 1e6;
-        waitFor([] { return false; }, 1000);
-        if (gap)
-            *gap = gaps.stop();
-        else
-            gaps.stop();
-        return ms;
-    };
+    auto open = [&](const QString &path, qint64 *gap) { return openTimed(w, gaps, path, gap); };
 
     const QString hundred = data.filePath("hundert.txt");
     writeFile(hundred, germanWords(100 * 1000 * 1000));
@@ -144,8 +118,7 @@ int main(int argc, char **argv)
     std::printf("import_cp1252_high_bytes_growth: %.2f x\n", high4 / high1);
     std::printf("fill_cp1252_high_bytes_1mb_ms: %.1f ms\n", fill1);
     std::printf("fill_cp1252_high_bytes_4mb_ms: %.1f ms\n", fill4);
-    if (!boxes.isEmpty())
-        std::printf("messages: %s\n", qPrintable(boxes.join(QStringLiteral(" | "))));
+    bench.printMessages();
     w->ALLES_STOP();
     delete w;
     return 0;

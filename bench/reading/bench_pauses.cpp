@@ -46,19 +46,6 @@ AgentCharacter *speaker(frmLesen *w)
     return frmOptionen().optMann() ? w->peedy : w->miku;
 }
 
-void prepare(frmLesen *w, const QString &text)
-{
-    w->ALLES_STOP();
-    waitFor([w] { return speaker(w)->pendingRequests() == 0 && w->AudioOutputStatus() == 0; }, 20000);
-    spin(300);
-    if (w->txtAnzeige->Text() != text)
-        w->txtAnzeige->setText(text);
-    QApplication::setActiveWindow(w);
-    w->txtAnzeige->setFocus();
-    w->txtAnzeige->setSelStart(0);
-    spin(100);
-}
-
 // The silences between samples of `s` at `level` or louder, in ms, longest first.
 std::vector<double> silences(const std::vector<qint16> &s, size_t from, int level)
 {
@@ -92,7 +79,7 @@ Pauses sentencePauses(frmLesen *w, PrivateSink &sink, const QString &text, int k
 {
     QList<double> heardRuns, voiceRuns;
     for (int i = 0; i < kRuns; ++i) {
-        prepare(w, text);
+        prepareReading(w, speaker(w), text, 300);
         const qint64 before = sink.now();
         QTest::keyClick(w->txtAnzeige, Qt::Key(key));
         // Done when nothing has been heard for longer than any pause.
@@ -139,15 +126,7 @@ int main(int argc, char **argv)
             }
         return 0;
     }
-    environment.setUp();
-    SaveSetting("Options", "19", "1"); // the characters are visible
-    auto *w = new frmLesen(Layout::Maxi);
-    w->show();
-    spin(1500);
-    w->activateWindow();
-    QApplication::setActiveWindow(w);
-    if (!QTest::qWaitForWindowActive(w))
-        std::fprintf(stderr, "the window did not become active: keys may not reach it\n");
+    frmLesen *w = showListenedWindow(environment);
 
     for (const bool peedy : {true, false}) {
         if (peedy)

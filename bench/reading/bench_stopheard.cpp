@@ -35,26 +35,12 @@ const QString kText = QStringLiteral(
     "wieder viele Besucher aus der ganzen Region, um von oben auf das Meer zu schauen.\r\n"
     "Ein zweiter Absatz folgt, damit die Pause etwas zum Anhalten hat.");
 
-// The state before each stop: nothing spoken, Peedy on screen, the text in the field, the caret at its start.
-void prepare(frmLesen *w)
-{
-    w->ALLES_STOP();
-    waitFor([w] { return w->peedy->pendingRequests() == 0 && w->AudioOutputStatus() == 0; }, 20000);
-    spin(200);
-    if (w->txtAnzeige->Text() != kText)
-        w->txtAnzeige->setText(kText);
-    QApplication::setActiveWindow(w);
-    w->txtAnzeige->setFocus();
-    w->txtAnzeige->setSelStart(0);
-    spin(100);
-}
-
 // From the stop to the last sound heard, median of a few runs of paragraph reading.
 double stopHeard(frmLesen *w, PrivateSink &sink, const std::function<void()> &stop)
 {
     std::vector<double> runs;
     for (int i = 0; i < kRuns; ++i) {
-        prepare(w);
+        prepareReading(w, w->peedy, kText, 200);
         sink.markClock();
         const qint64 before = sink.now();
         QTest::keyClick(w->txtAnzeige, Qt::Key_F12);
@@ -90,15 +76,7 @@ int main(int argc, char **argv)
         std::printf("stop_heard_ms: -1 ms\n");
         return 0;
     }
-    environment.setUp();
-    SaveSetting("Options", "19", "1"); // the characters are visible
-    auto *w = new frmLesen(Layout::Maxi);
-    w->show();
-    spin(1500);
-    w->activateWindow();
-    QApplication::setActiveWindow(w);
-    if (!QTest::qWaitForWindowActive(w))
-        std::fprintf(stderr, "the window did not become active: keys may not reach it\n");
+    frmLesen *w = showListenedWindow(environment);
 
     const double esc = stopHeard(w, sink, [w] { QTest::keyClick(w->txtAnzeige, Qt::Key_Escape); });
     const double f9 = stopHeard(w, sink, [w] { QTest::keyClick(w->txtAnzeige, Qt::Key_F9); });

@@ -1,8 +1,9 @@
 #pragma once
 // A private PulseAudio server for benchmarks that measure what is really played: its null sink is the
 // default output and is recorded from its monitor; a stream of zeros keeps the sink's clock running, so
-// times stay true.
+// times stay true. Also the main window such a benchmark listens to, and the state before each reading.
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -10,9 +11,17 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
+
+#include "app/frmlesen.h"
+#include "benchwindow.h"
+#include "platform/agent/agentcharacter.h"
+#include "platform/field/richtextbox.h"
+#include "platform/settingsstore.h"
 
 namespace vk
 {
@@ -145,5 +154,35 @@ private:
     QByteArray m_pending;
     std::vector<qint16> m_samples;
 };
+
+// The Maxi window with the characters visible, shown and active, so keys reach it; once the sink is up.
+inline frmLesen *showListenedWindow(BenchWindowEnvironment &environment)
+{
+    environment.setUp();
+    SaveSetting("Options", "19", "1"); // the characters are visible
+    auto *w = new frmLesen(Layout::Maxi);
+    w->show();
+    spin(1500);
+    w->activateWindow();
+    QApplication::setActiveWindow(w);
+    if (!QTest::qWaitForWindowActive(w))
+        std::fprintf(stderr, "the window did not become active: keys may not reach it\n");
+    return w;
+}
+
+// The state before each reading: nothing spoken, `speaker` idle, `text` in the field, the caret at its
+// start; `settleMs` lets the sink's last sound pass.
+inline void prepareReading(frmLesen *w, AgentCharacter *speaker, const QString &text, int settleMs)
+{
+    w->ALLES_STOP();
+    waitFor([w, speaker] { return speaker->pendingRequests() == 0 && w->AudioOutputStatus() == 0; }, 20000);
+    spin(settleMs);
+    if (w->txtAnzeige->Text() != text)
+        w->txtAnzeige->setText(text);
+    QApplication::setActiveWindow(w);
+    w->txtAnzeige->setFocus();
+    w->txtAnzeige->setSelStart(0);
+    spin(100);
+}
 
 } // namespace vk
