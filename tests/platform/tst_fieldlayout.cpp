@@ -49,6 +49,7 @@ private slots:
     void shortenedFirstWordGoesUpAsInQt();
     void justifiedLongParagraphAsInQt();
     void longParagraphMovesAsQtsField();
+    void longParagraphShowsItsStartAloneWithQtsLines();
 };
 
 namespace
@@ -1172,6 +1173,42 @@ void TestFieldLayout::longParagraphMovesAsQtsField()
         QTest::mouseDClick(qt.viewport(), Qt::LeftButton, {}, qt.cursorRect().center() + QPoint(1, 0));
         QCOMPARE(box.textCursor().selectedText(), qt.textCursor().selectedText());
     }
+}
+
+void TestFieldLayout::longParagraphShowsItsStartAloneWithQtsLines()
+{
+    // A paragraph of 900 K characters, words and a run without break opportunity: showing its start
+    // lays out little more than the part in view, and the lines found later anywhere, reached by a jump
+    // to the end first, start where Qt's own field starts them.
+    QString text;
+    std::mt19937 rng(11);
+    const QStringList pool{QStringLiteral("ein"), QStringLiteral("Wort,"), QStringLiteral("Sprachausgabe"),
+                           QStringLiteral("x"), QStringLiteral("über-all")};
+    while (text.size() < 388000)
+        text += pool.at(int(rng() % pool.size())) + QLatin1Char(' ');
+    text += QString(20000, QChar(0x2018)); // over a cut near 6 x 64 K
+    while (text.size() < 900000)
+        text += pool.at(int(rng() % pool.size())) + QLatin1Char(' ');
+    RichTextBox box;
+    QTextEdit qt;
+    prepareWithQts(box, qt, text);
+    if (QTest::currentTestFailed())
+        return;
+    box.viewport()->repaint();
+    const qint64 laidOut = layoutOf(box)->segmentCharsLaidOut();
+    QVERIFY2(laidOut < 300000, qPrintable(QString::number(laidOut)));
+    const int end = int(text.size());
+    for (const int p : {end, end - 3000, 450000, 393000, 398000, 65536, 131072, 0}) {
+        QVERIFY2(lineStartAt(box, p) == qtLineStart(qt, p),
+                 qPrintable(QStringLiteral("line at %1: %2, not %3")
+                                .arg(p)
+                                .arg(lineStartAt(box, p))
+                                .arg(qtLineStart(qt, p))));
+    }
+    int qtLines = 0;
+    for (QTextBlock b = qt.document()->begin(); b.isValid(); b = b.next())
+        qtLines += b.layout()->lineCount();
+    QCOMPARE(box.GetLineFromChar(box.TextLength()), qtLines - 1);
 }
 
 QTEST_MAIN(TestFieldLayout)

@@ -767,6 +767,8 @@ QRectF FieldLayout::layOutAround(int pos, double above, double below)
     for (QTextBlock b = block.previous(); b.isValid() && upNeed > 0; b = b.previous()) {
         if (isSegmented(b)) {
             SegmentedParagraph &s = segmentsOf(b);
+            // Its end is where its lines from its start put it.
+            s.settle(b, b.length() - 1);
             upNeed -= b.blockFormat().bottomMargin();
             for (size_t k = s.count(); k-- > 0 && upNeed > 0;) {
                 s.laidOut(b, k);

@@ -48,6 +48,8 @@ public:
     qint64 lineCount() const { return m_heights.totalLines(); }
     // Paragraphs laid out so far (for tests and benchmarks).
     int laidOutBlocks() const;
+    // Characters of segmented paragraphs laid out so far, each time they were (for tests and benchmarks).
+    qint64 segmentCharsLaidOut() const { return m_segmentChars; }
 
     // Lays out the paragraphs from document height `top` to `bottom` before they are drawn. Returns by
     // how much the paragraph at `top` grew from its estimate: the view moves by that much to keep
@@ -114,6 +116,7 @@ private:
     mutable double m_widest = 0;
     mutable std::unordered_map<int, SegmentedParagraph> m_segments; // by the paragraph's key
     mutable quint64 m_useClock = 0;
+    mutable qint64 m_segmentChars = 0;
     mutable QSizeF m_reportedSize;
     mutable bool m_inDraw = false;
     mutable bool m_sizeQueued = false;

@@ -274,6 +274,11 @@ QString RichTextBox::TextPart(qsizetype from, qsizetype to) const
 
 void RichTextBox::setText(const QString &text)
 {
+    // The caret stays at the start while the text goes in: at the end it would have the whole of a long
+    // last paragraph laid out for its place.
+    QTextCursor here(document());
+    here.setKeepPositionOnInsert(true);
+    setTextCursor(here);
     QTextCursor c(document());
     c.select(QTextCursor::Document);
     const QTextCharFormat fmt = currentCharFormat();

@@ -92,6 +92,7 @@ std::unique_ptr<QTextLayout> SegmentedParagraph::layOut(const QTextBlock &block,
         if (b > a)
             ranges.append({a - base, b - a, f.charFormat()});
     }
+    m_layout->m_segmentChars += length;
     auto tl = std::make_unique<QTextLayout>(text, doc->defaultFont());
     tl->setCacheEnabled(true);
     FieldLayout::cutIntoPieces(&ranges, length, start);
@@ -99,45 +100,6 @@ std::unique_ptr<QTextLayout> SegmentedParagraph::layOut(const QTextBlock &block,
     *height = m_layout->layoutLines(block, tl.get(), text, 0, paragraphStart,
                                     start + length == block.length() - 1, lines);
     return tl;
-}
-
-std::vector<SegmentedParagraph::Segment> SegmentedParagraph::cutWhereLinesStart(const QTextBlock &block) const
-{
-    // The paragraph is laid out whole once and cut before a line near every 64 K characters: each
-    // segment then starts where a line starts and lays out as that part of the paragraph.
-    const int length = block.length() - 1;
-    double height = 0;
-    int count = 0;
-    std::unique_ptr<QTextLayout> whole = layOut(block, 0, length, true, &height, &count);
-    count = whole->lineCount();
-    std::vector<Segment> list;
-    int from = 0, fromLine = 0;
-    for (int l = 1; l <= count; ++l) {
-        const int start = l < count ? whole->lineAt(l).textStart() : length;
-        if (l < count && (start - from < kSegment || length - start < kSegment / 2))
-            continue;
-        Segment g;
-        g.start = from;
-        g.length = start - from;
-        g.height =
-            (l < count ? whole->lineAt(l).y() : height) - (fromLine > 0 ? whole->lineAt(fromLine).y() : 0);
-        g.lines = l - fromLine;
-        g.tail = whole->lineAt(l - 1).textStart();
-        g.second = l - fromLine > 1 ? whole->lineAt(fromLine + 1).textStart() : -1;
-        g.atLine = from > 0;
-        list.push_back(std::move(g));
-        from = start;
-        fromLine = l;
-    }
-    if (list.empty()) {
-        Segment g;
-        g.length = length;
-        g.height = height;
-        g.lines = qMax(1, count);
-        g.tail = 0;
-        list.push_back(std::move(g));
-    }
-    return list;
 }
 
 void SegmentedParagraph::update(const QTextBlock &block)
@@ -150,7 +112,13 @@ void SegmentedParagraph::update(const QTextBlock &block)
     if (!cut)
         return;
     if (cutAtLines(length)) {
-        m_list = cutWhereLinesStart(block);
+        // Cut near every 64 K characters and laid out in order from the paragraph's start as far as it
+        // is shown: each segment's last line goes on into the next one, which then starts where a line
+        // starts (the lines of the whole paragraph). Showing its start lays out 64 K characters, not all.
+        m_list = cutRange(block, 0, length);
+        for (size_t i = 1; i < m_list.size(); ++i)
+            m_list[i].atLine = true;
+        m_list.front().reflow = m_list.size() > 1;
         m_length = length;
         sum(block);
         return;

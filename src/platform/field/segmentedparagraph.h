@@ -3,9 +3,10 @@
 // layout of its own, laid out only when drawn, hit or asked for, so that a typed key lays out a few
 // thousand characters around the caret instead of the whole paragraph: Qt analyses and lays out a block
 // only whole, which takes a tenth of a second for 800 K characters and seconds and gigabytes for a
-// paragraph of tens of MB. Up to a million characters the paragraph is laid out whole once and cut where
-// its lines start, so its lines are the ones Qt would make; a longer one is cut at a blank near every
-// 64 K characters without being laid out. Qt's cursor code sees no lines in such a paragraph; the field
+// paragraph of tens of MB. Up to a million characters the segments are laid out in order from the
+// paragraph's start as far as it is used, each last line going on into the next segment, so its lines
+// are the ones Qt would make; a longer one is cut at a blank near every 64 K characters and each
+// segment laid out on its own. Qt's cursor code sees no lines in such a paragraph; the field
 // asks the segments for the caret's place, the line edges and the line moves instead.
 
 #include <QList>
@@ -97,7 +98,6 @@ private:
         bool reflow = false;
     };
     std::vector<Segment> cutRange(const QTextBlock &block, int from, int length) const; // estimated
-    std::vector<Segment> cutWhereLinesStart(const QTextBlock &block) const;
     // A layout of the paragraph's text from `start` on, `length` characters, in its formats; its height
     // and lines.
     std::unique_ptr<QTextLayout> layOut(const QTextBlock &block, int start, int length, bool paragraphStart,
